@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace quvo::gui {
+
+// Every message box and file dialog of the program goes through here, so that a test can
+// answer them: in recording mode nothing is shown, boxes are recorded and file dialogs
+// take their answers from a queue.
+class Dialogs final {
+public:
+    // A message box titled with the application title, with an OK button.
+    static void message(QWidget* parent, const QString& text);
+
+    // The standard error box: application title, error icon, OK, ErrorBoxText of the message.
+    static void error(QWidget* parent, const QString& message);
+
+    // The open and save dialogs with the given filter; an empty name means cancelled.
+    static QString openFileName(QWidget* parent, const QString& filter);
+    static QString saveFileName(QWidget* parent, const QString& filter);
+
+    // The test seam.
+    struct Shown {
+        enum Kind { Message, Error } kind;
+        QString text; // as the operator reads it
+    };
+    static void startRecording();
+    static QList<Shown> takeShown();
+    static void setNextFileName(const QString& name); // an empty name cancels the dialog
+};
+
+} // namespace quvo::gui
