@@ -1,13 +1,34 @@
 #include "app/cli.h"
+#include "app/cli_support.h"
 
-#include <ostream>
+#include "layout/fill.h"
+#include "project/project_file.h"
 
 namespace quvo::cli {
 
-int RunFill(const Context& context, const Arguments&)
+int RunFill(const Context& context, const Arguments& arguments)
 {
-    context.err << "quvo-cli: fill is not available yet\n";
-    return kExitUsage;
+    constexpr std::string_view kCommand = "fill";
+    const auto line = SplitCommandLine(context, kCommand, arguments);
+    if (!line)
+        return kExitUsage;
+    if (line->files.size() != 1)
+        return UsageError(context, kCommand, "expected PROJECT.qdn [-o OUT.qdn]");
+    if (!line->options.empty())
+        return UsageError(context, kCommand, "unknown option --" + line->options.begin()->first);
+
+    Workspace workspace = StartupWorkspace();
+    if (auto status = LoadProject(context, line->files.front(), workspace))
+        return *status;
+
+    // A fill stopped part-way leaves a half-laid plate; writing that out would pass
+    // a damaged project on as if the command had succeeded.
+    if (auto error = FillPlate(workspace.prop.kitText, workspace.rosp))
+        return CommandError(context, *error);
+
+    if (auto status = WriteOutput(context, line->output.value_or(std::string()), SaveProjectFile(workspace)))
+        return *status;
+    return kExitOk;
 }
 
 } // namespace quvo::cli
