@@ -16,6 +16,8 @@ struct Workspace {
     PlateLayout rosp;
     CalcWindowState ras;
     std::vector<std::string> readerLog; // memRead1 of Form5
+
+    friend bool operator==(const Workspace&, const Workspace&) = default;
 };
 
 // The state right after start-up: kit 01, one sample, the kit 01 vertical layout filled,
