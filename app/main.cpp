@@ -1,7 +1,51 @@
+#include "app/frame_window.h"
+
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool hasEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt aborts with a long message when it cannot reach a display; say what to do instead.
+bool displayAvailable()
+{
+    return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("QT_QPA_PLATFORM");
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    if (!displayAvailable()) {
+        std::fputs("No display: the desktop program needs one; use quvo-cli (see quvo-cli --help).\n", stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
-    return 0;
+    QApplication::setApplicationName("Quvo");
+
+    TForm1 frame;
+    frame.show();
+
+    // For the start-up benchmark and the screenshot script: leave as soon as the frame
+    // has been shown (and, for the screenshot, painted).
+    const QString screenshot = qEnvironmentVariable("QUVO_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(0, &frame, [&frame, screenshot] {
+            const bool saved = frame.grab().save(screenshot, "PNG");
+            if (!saved)
+                std::fprintf(stderr, "Cannot write the screenshot %s\n", qPrintable(screenshot));
+            QApplication::exit(saved ? 0 : 1);
+        });
+    } else if (qEnvironmentVariableIntValue("QUVO_EXIT_AFTER_SHOW") == 1) {
+        QTimer::singleShot(0, &application, &QApplication::quit);
+    }
+    return application.exec();
 }

@@ -1,0 +1,11 @@
+#include "app/program_windows.h"
+
+namespace quvo::gui {
+
+ProgramWindows& Windows()
+{
+    static ProgramWindows windows;
+    return windows;
+}
+
+} // namespace quvo::gui

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Prints the figures of the calculation path: the Google Benchmark of the core (open a
+# full-plate project from memory, calculate, format the JSON) and the time of a whole
+# `quvo-cli calc` process on the same projects.
+#   scripts/bench.sh BUILD_FOLDER      (an optimised build, as `./dev bench` makes)
+set -euo pipefail
+
+build=${1:?usage: scripts/bench.sh BUILD_FOLDER}
+bench=$build/bench/quvo_bench
+cli=$build/app/quvo-cli
+runs=${QUVO_BENCH_RUNS:-200}
+
+if [ ! -x "$bench" ]; then
+    echo "No $bench: Google Benchmark (libbenchmark-dev) was not found when $build was configured." >&2
+    exit 1
+fi
+[ -x "$cli" ] || { echo "No $cli in $build." >&2; exit 1; }
+
+echo "== Core path, full 96-well plate per kit (Google Benchmark) =="
+"$bench" --benchmark_min_time=0.2 --benchmark_counters_tabular=true
+
+projects=$(mktemp -d)
+trap 'rm -rf "$projects"' EXIT
+"$bench" --save-projects "$projects"
+
+echo
+echo "== quvo-cli calc as a whole process, $runs runs per kit =="
+for kit in 1 2 3 4 5 6; do
+    project=$projects/kit0$kit.qdn
+    # A run that fails would time an error path, not the calculation.
+    "$cli" --decimal-separator=, calc "$project" >/dev/null
+    if command -v hyperfine >/dev/null 2>&1; then
+        hyperfine --shell=none --warmup 20 --runs "$runs" --style basic \
+            "$cli --decimal-separator=, calc $project" | sed -n 's/^ *Time (mean ± σ): */kit 0'"$kit"': /p'
+    else
+        for ((i = 0; i < 20; i++)); do "$cli" --decimal-separator=, calc "$project" >/dev/null; done
+        start=$(date +%s%N)
+        for ((i = 0; i < runs; i++)); do "$cli" --decimal-separator=, calc "$project" >/dev/null; done
+        end=$(date +%s%N)
+        awk -v ns=$((end - start)) -v n="$runs" -v kit="$kit" \
+            'BEGIN { printf "kit 0%s: %.2f ms per run (mean of %d, fork and exec included)\n", kit, ns / n / 1e6, n }'
+    fi
+done
