@@ -1,13 +1,38 @@
 #include "app/cli.h"
+#include "app/cli_support.h"
+
+#include "app/calc_json.h"
+#include "calc/calculation.h"
 
 #include <ostream>
 
 namespace quvo::cli {
 
-int RunCalc(const Context& context, const Arguments&)
+int RunCalc(const Context& context, const Arguments& arguments)
 {
-    context.err << "quvo-cli: calc is not available yet\n";
-    return kExitUsage;
+    constexpr std::string_view kCommand = "calc";
+    const auto line = SplitCommandLine(context, kCommand, arguments);
+    if (!line)
+        return kExitUsage;
+    if (line->files.size() != 1 || line->output)
+        return UsageError(context, kCommand, "expected PROJECT.qdn");
+    if (!line->options.empty())
+        return UsageError(context, kCommand, "unknown option --" + line->options.begin()->first);
+
+    Workspace workspace = StartupWorkspace();
+    if (auto status = LoadProject(context, line->files.front(), workspace))
+        return *status;
+
+    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    context.out << CalcJsonText(workspace.prop.kitText, run, workspace.ras) << '\n';
+    context.out.flush();
+    if (run.error)
+        return CommandError(context, *run.error);
+    if (!context.out) {
+        context.err << "quvo-cli: Не удается записать в стандартный вывод\n";
+        return kExitUsage;
+    }
+    return kExitOk;
 }
 
 } // namespace quvo::cli

@@ -26,6 +26,10 @@ bool DensitiesComplete(const TextGrid& plateMap, const TextGrid& densities);
 CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindowState& ras,
                   char decimalSeparator);
 
+// The kit number the dispatch reads from the kit text (its second character, a digit),
+// or nothing when that character is missing or not a digit.
+std::optional<int> KitNumber(std::string_view kitText);
+
 // The Enter rounding of the density grid: every filled data cell rounded to three
 // decimals. Returns the conversion error that stopped it; cells before it stay rounded.
 std::optional<std::string> RoundDensities(TextGrid& densities, char decimalSeparator);

@@ -31,7 +31,8 @@ for kit in 1 2 3 4 5 6; do
     "$cli" --decimal-separator=, calc "$project" >/dev/null
     if command -v hyperfine >/dev/null 2>&1; then
         hyperfine --shell=none --warmup 20 --runs "$runs" --style basic \
-            "$cli --decimal-separator=, calc $project" | sed -n 's/^ *Time (mean ± σ): */kit 0'"$kit"': /p'
+            "$cli --decimal-separator=, calc $project" | sed -n 's/^ *Time (mean ± σ): */kit 0'"$kit"': /p' \
+            || echo "kit 0$kit: hyperfine failed"
     else
         for ((i = 0; i < 20; i++)); do "$cli" --decimal-separator=, calc "$project" >/dev/null; done
         start=$(date +%s%N)
