@@ -34,17 +34,8 @@ int main(int argc, char* argv[])
     TForm1 frame;
     frame.show();
 
-    // For the start-up benchmark and the screenshot script: leave as soon as the frame
-    // has been shown (and, for the screenshot, painted).
-    const QString screenshot = qEnvironmentVariable("QUVO_SCREENSHOT");
-    if (!screenshot.isEmpty()) {
-        QTimer::singleShot(0, &frame, [&frame, screenshot] {
-            const bool saved = frame.grab().save(screenshot, "PNG");
-            if (!saved)
-                std::fprintf(stderr, "Cannot write the screenshot %s\n", qPrintable(screenshot));
-            QApplication::exit(saved ? 0 : 1);
-        });
-    } else if (qEnvironmentVariableIntValue("QUVO_EXIT_AFTER_SHOW") == 1) {
+    // For the start-up benchmark: leave as soon as the frame has been shown.
+    if (qEnvironmentVariableIntValue("QUVO_EXIT_AFTER_SHOW") == 1) {
         QTimer::singleShot(0, &application, &QApplication::quit);
     }
     return application.exec();

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace quvo {
@@ -118,13 +117,15 @@ std::string FloatToStr(double value, char decimalSeparator)
 
     // 15 significant digits: d.dddddddddddddde±x
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 14);
     std::string digits;
     const char* p = buffer;
     for (; *p != 'e'; ++p)
         if (IsDigit(*p))
             digits += *p;
-    const int exponent = std::atoi(p + 1);
+    int exponent = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), written.ptr, exponent);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

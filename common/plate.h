@@ -31,7 +31,9 @@ inline char RowLetter(int row) { return kRowLetters[static_cast<std::size_t>(row
 // "A1" ... "H12".
 inline std::string WellName(int column, int row)
 {
-    return std::string(1, RowLetter(row)) + std::to_string(column);
+    std::string name(1, RowLetter(row));
+    name += std::to_string(column);
+    return name;
 }
 
 // Writes the headers: "1".."12" in row 0, "A".."H" in column 0. The corner is left alone.

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 build=${1:?usage: scripts/bench.sh BUILD_FOLDER}
-bench=$build/bench/quvo_bench
-cli=$build/app/quvo-cli
+bench=$build/bin/quvo_bench
+cli=$build/bin/quvo-cli
 runs=${QUVO_BENCH_RUNS:-200}
 
 if [ ! -x "$bench" ]; then

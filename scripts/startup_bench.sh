@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 runs=${2:-5}
-program=$build/app/quvo
+program=$build/bin/quvo
 [ -x "$program" ] || program=$build/quvo
 if [ ! -x "$program" ]; then
     echo "No desktop program in $build; build the target quvo first." >&2
