@@ -9,11 +9,13 @@
 #include "app/program_windows.h"
 #include "app/workspace_windows.h"
 #include "calc/ras_window.h"
+#include "common/cp1251.h"
 #include "common/file_io.h"
 #include "layout/rosp_window.h"
 #include "project/project_file.h"
 #include "project/prop_window.h"
 #include "reader/log_window.h"
+#include "reader/reader_link_host.h"
 #include "reader/reader_settings_window.h"
 
 #include <QAction>
@@ -29,6 +31,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <utility>
 
 using quvo::gui::Dialogs;
 using quvo::gui::Windows;
@@ -67,6 +71,13 @@ TForm1::TForm1(QWidget* parent)
     ClientArea->setObjectName("ClientArea");
     setCentralWidget(ClientArea);
     createTestControls();
+
+    m_readerLink = std::make_unique<quvo::gui::ReaderLinkHost>();
+    // Queued: the close runs once the acquisition's click handler has returned.
+    connect(m_readerLink.get(), &quvo::gui::ReaderLinkHost::acquisitionEnded, this, [this] {
+        if (std::exchange(m_closeAfterAcquisition, false))
+            close();
+    }, Qt::QueuedConnection);
 
     FormCreate();
     createWindows();
@@ -254,10 +265,35 @@ void TForm1::N9Click()
     Windows().Form9->exec();
 }
 
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_readerLink->acquiring()) {
+        // The acquisition waits further down this thread's stack: end it as "Прервать"
+        // does and close once it has let go of the port and returned.
+        m_closeAfterAcquisition = true;
+        m_readerLink->link().requestStop();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void TForm1::Button1Click()
 {
+    // The open port belongs to a running acquisition; replacing it would cut the exchange.
+    if (m_readerLink->acquiring())
+        return;
+    quvo::gui::RunCommand(this, [this] {
+        if (const auto error = m_readerLink->link().Button1Click())
+            Dialogs::error(this, QString::fromStdString(*error));
+    });
 }
 
 void TForm1::Button2Click()
 {
+    quvo::gui::RunCommand(this, [this] {
+        const std::string text = quvo::Utf8ToCp1251(edtWrite->text().toStdString());
+        if (const auto error = m_readerLink->link().Button2Click(text))
+            Dialogs::error(this, QString::fromStdString(*error));
+    });
 }

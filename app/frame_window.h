@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLineEdit;
 class QMdiArea;
@@ -11,6 +13,10 @@ class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
+
+namespace quvo::gui {
+class ReaderLinkHost;
+}
 
 // The frame: menus, tool bar and the three child windows side by side. Creating it
 // creates every other window of the program, in the program's fixed order.
@@ -42,6 +48,9 @@ public:
     QPushButton* Button2;
     QLineEdit* edtWrite;
 
+    // The reader link of the program: "Получить данные" of Ras and the test controls.
+    quvo::gui::ReaderLinkHost& readerLink() { return *m_readerLink; }
+
 public slots:
     void N4Click();
     void N5Click();
@@ -54,6 +63,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -62,4 +72,7 @@ private:
     void createTestControls();
     void createWindows();
     QMdiSubWindow* addChild(QWidget* child, Qt::WindowFlags flags);
+
+    std::unique_ptr<quvo::gui::ReaderLinkHost> m_readerLink;
+    bool m_closeAfterAcquisition = false;
 };

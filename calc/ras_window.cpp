@@ -2,6 +2,8 @@
 
 #include "app/command_guard.h"
 #include "app/dialogs.h"
+#include "app/frame_window.h"
+#include "app/program_state.h"
 #include "app/program_windows.h"
 #include "app/string_grid.h"
 #include "app/workspace_windows.h"
@@ -12,6 +14,7 @@
 #include "layout/rosp_window.h"
 #include "project/prop_window.h"
 #include "reader/log_window.h"
+#include "reader/reader_link_host.h"
 #include "report/report.h"
 
 #include <QCheckBox>
@@ -262,12 +265,48 @@ void TRas::setReportViewer(ReportViewer viewer)
     reportViewer() = std::move(viewer);
 }
 
+void TRas::showConnection(const quvo::ConnectionLabel& label)
+{
+    Label2->setText(QString::fromStdString(label.text));
+    Label2->adjustSize();
+    setTextColor(Label2, quvo::gui::ToQColor(label.color));
+}
+
+void TRas::showAcquisitionControls(const quvo::AcquisitionControls& controls)
+{
+    Go->setEnabled(controls.goEnabled);
+    StopBtn->setVisible(controls.stopVisible);
+}
+
 void TRas::GoClick()
 {
+    auto* frame = Windows().Form1;
+    // Events are processed while an acquisition waits, so this may be asked again from
+    // inside one; Go is disabled then, and a nested call does nothing.
+    if (!frame || frame->readerLink().acquiring())
+        return;
+    quvo::gui::RunCommand(this, [this, frame] {
+        quvo::gui::ReaderLinkHost& reader = frame->readerLink();
+        reader.link().PortNumber = quvo::PortNumber();
+        const quvo::DensityAccess densities{
+            [] {
+                if (auto* rosp = Windows().Rosp)
+                    return rosp->PlData->toTextGrid();
+                return quvo::MakePlateGrid();
+            },
+            [this](const quvo::WellValue& value) {
+                PlData->setCell(value.column, value.row, QString::fromStdString(value.text));
+            }};
+        const quvo::AcquisitionResult result = reader.acquire(densities, decimalSeparator());
+        if (result.end == quvo::AcquisitionEnd::Failed)
+            Dialogs::error(this, QString::fromStdString(result.error));
+    });
 }
 
 void TRas::StopBtnClick()
 {
+    if (auto* frame = Windows().Form1)
+        frame->readerLink().link().StopBtnClick();
 }
 
 bool TRas::eventFilter(QObject* watched, QEvent* event)

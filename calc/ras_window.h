@@ -14,6 +14,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace quvo {
+struct AcquisitionControls;
+struct ConnectionLabel;
+} // namespace quvo
+
 namespace quvo::gui {
 class StringGrid;
 }
@@ -36,7 +41,9 @@ public:
     using ReportViewer = std::function<void(const QString& absolutePath)>;
     static void setReportViewer(ReportViewer viewer);
 
-    // The reader acquisition drives these.
+    // The reader acquisition drives these: Label2, and Go with StopBtn.
+    void showConnection(const quvo::ConnectionLabel& label);
+    void showAcquisitionControls(const quvo::AcquisitionControls& controls);
     QPushButton* Go = nullptr;
     QPushButton* StopBtn = nullptr;
     QLabel* Label2 = nullptr;
