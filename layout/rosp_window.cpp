@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,10 +56,15 @@ public:
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         painter->save();
-        painter->setFont(cell.font);
+        // A long label such as 12.10 gets a smaller font rather than losing characters.
+        const QRect area = cell.rect.adjusted(1, 0, -1, 0);
+        QFont font = cell.font;
+        while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(text) > area.width())
+            font.setPixelSize(font.pixelSize() - 1);
+        painter->setFont(font);
         const bool selected = cell.state.testFlag(QStyle::State_Selected);
         painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(cell.rect.adjusted(1, 0, -1, 0), Qt::AlignCenter, text);
+        painter->drawText(area, Qt::AlignCenter, text);
         painter->restore();
     }
 };

@@ -11,6 +11,7 @@
 #include "project/prop_window.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quvo");
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as in the laboratory
     quvo::gui::Dialogs::startRecording(); // the validity messages must not block
 
     TForm1 frame;
