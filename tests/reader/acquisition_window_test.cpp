@@ -2,7 +2,7 @@
 // program during an acquisition, against the simulated reader on pseudo-terminals.
 
 #include "tests/app/program_fixture.h"
-#include "tests/reader/reader_test_support.h"
+#include "tests/reader/pty_support.h"
 
 #include "app/program_state.h"
 #include "app/string_grid.h"
