@@ -2,7 +2,7 @@
 
 #include "common/conversion.h"
 #include "common/plate.h"
-#include "reader_test_support.h"
+#include "tests/reader/reader_test_support.h"
 
 #include <cstdio>
 #include <fstream>

@@ -4,7 +4,7 @@
 #include "common/conversion.h"
 #include "common/plate.h"
 #include "project/project_file.h"
-#include "reader_test_support.h"
+#include "tests/reader/reader_test_support.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,8 +1,9 @@
 #include "reader/com_port.h"
 
-#include "reader_test_support.h"
+#include "tests/reader/reader_test_support.h"
 
 #include <fstream>
+#include <thread>
 #include <termios.h>
 
 namespace quvo {

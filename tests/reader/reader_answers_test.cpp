@@ -1,7 +1,7 @@
 #include "reader/acquisition.h"
 #include "reader/reader_answers.h"
 
-#include "reader_test_support.h"
+#include "tests/reader/reader_test_support.h"
 
 #include <gtest/gtest.h>
 
