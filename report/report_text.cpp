@@ -15,6 +15,7 @@ constexpr std::string_view kTableRuler =
 constexpr std::size_t kTableWidth = 101;
 constexpr std::size_t kPageWidth = 103;
 constexpr std::size_t kCellWidth = 7;
+constexpr int kMaxListedSpecimens = 10000;
 
 class ReportWriter final {
 public:
@@ -75,6 +76,11 @@ void WriteSampleLines(ReportWriter& out, const SampleList& samples)
     for (std::size_t i = 1; i <= samples.rows.size(); ++i) {
         const SampleRow& sample = samples.rows[i - 1];
         const int count = StrToInt(sample.count);
+        // A count no plate could hold can only come from a damaged file; listing millions
+        // of labels would exhaust memory instead of making a report.
+        if (count > kMaxListedSpecimens)
+            throw ConversionError("Слишком большое количество проб в строке " + std::to_string(i) + ": '"
+                                  + sample.count + "'");
         const std::string number = std::to_string(i);
         std::string text = number + ". " + sample.name + " - ";
         for (int j = 1; j <= count; ++j)

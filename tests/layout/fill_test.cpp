@@ -115,6 +115,8 @@ const FillCase kFillCases[] = {
         "'1 2' is not a valid integer value"},
     {"ControlCountReadBeforeReplicates", "01 - x", V, "A", "c", "a", "b", {"1"}, "",
         "'a' is not a valid integer value"},
+    {"ReplicatesReadBeforeFirstColumn", "02 - x", H, "A", "c", "1", "b", {"1"}, "",
+        "'b' is not a valid integer value"},
     {"BadSettingReportedEvenForUnknownKit", "09 - x", V, "A", "", "1", "01", {"1"}, "",
         "'' is not a valid integer value"},
     {"BadCountKeepsEarlierWells", "02 - x", V, "A", "1", "1", "01", {"2", "x", "1"}, "A1=C+ B1=C- C1=1.1 D1=1.2",

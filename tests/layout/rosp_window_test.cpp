@@ -175,6 +175,28 @@ private slots:
         QCOMPARE(text("LunkaY"), QStringLiteral("1"));
     }
 
+    void tabbingIntoTheMapKeepsTheChosenFirstWell()
+    {
+        Component<QComboBox>(m_rosp, "LunkaX")->setCurrentIndex(4);
+        Component<QComboBox>(m_rosp, "LunkaY")->setCurrentIndex(8);
+        // Reaching the map with the keyboard selects no well; only choosing one does.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(m_map, &focusIn);
+        QCOMPARE(text("LunkaX"), QStringLiteral("E"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("9"));
+        // The cursor keys then move from well A1, as choosing a well does.
+        QTest::keyClick(m_map, Qt::Key_Right);
+        QCOMPARE(text("LunkaX"), QStringLiteral("A"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("2"));
+        // The headers are no wells: the cursor stops at the edge of the plate.
+        QTest::keyClick(m_map, Qt::Key_Up);
+        QTest::keyClick(m_map, Qt::Key_Home);
+        QTest::keyClick(m_map, Qt::Key_Left);
+        QCOMPARE(m_map->currentColumn(), 1);
+        QCOMPARE(m_map->currentRow(), 1);
+        QCOMPARE(text("LunkaY"), QStringLiteral("1"));
+    }
+
     void choosingTheFirstWellLeavesTheMapAlone()
     {
         const quvo::TextGrid map = m_rosp->plateLayout().plateMap;

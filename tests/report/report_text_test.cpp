@@ -279,7 +279,9 @@ TEST_P(BadCount, GivesTheConversionErrorAndNoReport)
 INSTANTIATE_TEST_SUITE_P(BuildReport, BadCount,
                          testing::Values(BadCountCase{"Empty", "", "'' is not a valid integer value"},
                                          BadCountCase{"Letter", "x", "'x' is not a valid integer value"},
-                                         BadCountCase{"Fraction", "1,5", "'1,5' is not a valid integer value"}),
+                                         BadCountCase{"Fraction", "1,5", "'1,5' is not a valid integer value"},
+                                         BadCountCase{"NoPlateHoldsIt", "2000000000",
+                                                      "Слишком большое количество проб в строке 2: '2000000000'"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EntryCase {
