@@ -35,7 +35,11 @@ void Dialogs::message(QWidget* parent, const QString& text)
         seam().shown.append({Shown::Message, text});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    // The kits' messages break their lines with LF CR; Qt breaks at the LF and would draw
+    // the CR as a stray blank at the start of the next line.
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok, parent);
     box.exec();
 }
 

@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 using quvo::gui::Dialogs;
@@ -142,8 +143,12 @@ void TForm1::createToolBar()
     MenuItem4 = new QAction(quvo::gui::SaveGlyph(), "Сохранить ...", this);
     MenuItem4->setObjectName("MenuItem4");
     for (QAction* action : {MenuItem3, MenuItem4}) {
+        // Qt would drop the " ..." from a tool button's caption.
+        action->setIconText(action->text());
         ToolBar1->addAction(action);
-        ToolBar1->widgetForAction(action)->setFixedSize(72, 36);
+        // 72 x 36, wider only where the platform's font needs it for the whole caption.
+        QWidget* button = ToolBar1->widgetForAction(action);
+        button->setFixedSize(std::max(72, button->sizeHint().width()), 36);
     }
     // The tool bar does exactly what the menu items of the same names do.
     connect(MenuItem3, &QAction::triggered, this, &TForm1::N5Click);

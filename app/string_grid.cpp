@@ -1,6 +1,9 @@
 #include "app/string_grid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace quvo::gui {
 
@@ -15,6 +18,8 @@ StringGrid::StringGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    setTabKeyNavigation(false);
 }
 
 void StringGrid::setGridSize(int columns, int rows)
@@ -27,6 +32,10 @@ void StringGrid::setGridSize(int columns, int rows)
         for (int row = 0; row < rows; ++row)
             if (column >= oldColumns || row >= oldRows)
                 initCell(column, row);
+    // A grid starts at its first cell that is not fixed, so reaching it with the keyboard
+    // chooses no cell by itself.
+    if (!currentIndex().isValid() && columns > 1 && rows > 1)
+        setCurrentCell(1, 1);
 }
 
 void StringGrid::setColumnWidths(int width)
@@ -92,6 +101,28 @@ QSize StringGrid::fullSize() const
     for (int row = 0; row < rowCount(); ++row)
         height += rowHeight(row);
     return {width, height};
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QTableWidget::moveCursor(cursorAction, modifiers);
+    if (!target.isValid() || !isFixed(target.column(), target.row()))
+        return target;
+    const int column = std::max(target.column(), 1);
+    const int row = std::max(target.row(), 1);
+    if (column >= columnCount() || row >= rowCount())
+        return currentIndex();
+    return model()->index(row, column);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && isFixed(at.column(), at.row())) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
 }
 
 void StringGrid::initCell(int column, int row)

@@ -31,6 +31,12 @@ public:
     // The smallest widget size that shows every cell without scroll bars.
     QSize fullSize() const;
 
+protected:
+    // The fixed cells are never the current cell: the cursor keys stay among the others and
+    // a click on a fixed cell chooses nothing.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     bool isFixed(int column, int row) const { return column == 0 || row == 0; }
     void initCell(int column, int row);

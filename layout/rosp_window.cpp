@@ -260,6 +260,9 @@ void TRosp::setSampleList(const quvo::SampleList& list, int currentRow)
         ++row;
     }
     m_pastEnd = list.pastEnd;
+    // A project file may leave the list with its header row only: nothing to choose then.
+    if (list.rows.empty())
+        return;
     const int column = std::max(PlProb->currentColumn(), 1);
     PlProb->setCurrentCell(std::clamp(currentRow, 1, list.rowCount() - 1), column);
 }

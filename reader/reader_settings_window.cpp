@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 
 TForm7::TForm7(QWidget* parent)
@@ -45,8 +46,12 @@ TForm7::TForm7(QWidget* parent)
 void TForm7::showEvent(QShowEvent* event)
 {
     // Only the dialog's own showing, not the window system giving it back.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Centred on the desktop, not on the frame, which the operator may have moved.
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
         FormShow();
+    }
     QDialog::showEvent(event);
 }
 

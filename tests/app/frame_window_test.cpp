@@ -186,7 +186,20 @@ private slots:
         auto* toolBar = Component<QToolBar>(m_program.frame(), "ToolBar1");
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QCOMPARE(toolBar->actions().size(), 2);
-        QCOMPARE(toolBar->widgetForAction(toolBar->actions().front())->size(), QSize(72, 36));
+        for (QAction* action : toolBar->actions()) {
+            const QWidget* button = toolBar->widgetForAction(action);
+            QCOMPARE(button->height(), 36);
+            QVERIFY(button->width() >= 72);
+            QVERIFY(button->width() >= button->sizeHint().width()); // the caption is not cut
+        }
+        // The buttons show the whole captions, as the menu items do.
+        const auto buttonText = [toolBar](const char* name) {
+            auto* button = qobject_cast<QToolButton*>(
+                toolBar->widgetForAction(Component<QAction>(toolBar->parent(), name)));
+            return button ? button->text() : QString();
+        };
+        QCOMPARE(buttonText("MenuItem3"), QStringLiteral("Открыть ..."));
+        QCOMPARE(buttonText("MenuItem4"), QStringLiteral("Сохранить ..."));
         QVERIFY(Component<QStatusBar>(m_program.frame(), "StatusBar1")->isVisible());
     }
 
@@ -402,6 +415,37 @@ private slots:
         QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
         QVERIFY(!shown.front().text.isEmpty());
         QVERIFY(screen() == before); // the ten labels included
+    }
+
+    void openOfAListWithoutSamplesThenAddAndDelete()
+    {
+        // Record 11 of 1: the sample list has its header row only.
+        QList<QByteArray> lines = readFile(kFixture).split('\n');
+        const int countLine = 126;
+        const int oldCount = lines[countLine].trimmed().toInt();
+        QList<QByteArray> edited = lines.mid(0, countLine);
+        edited << "1\r";
+        for (int column = 0; column < 3; ++column) {
+            edited << lines[countLine + 1 + column * (oldCount + 1)];
+            edited << "\r";
+        }
+        edited << lines.mid(countLine + 1 + 3 * (oldCount + 1));
+        const QString path = m_folder->filePath("empty-list.qdn");
+        writeFile(path, edited.join('\n'));
+
+        Dialogs::setNextFileName(path);
+        Component<QAction>(m_program.frame(), "N5")->trigger();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        auto* samples = Component<QTableWidget>(Windows().Rosp, "PlProb");
+        QCOMPARE(samples->rowCount(), 1);
+
+        Component<QPushButton>(Windows().Rosp, "Button3")->click();
+        QCOMPARE(samples->rowCount(), 2);
+        QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба №1"));
+        QCOMPARE(samples->currentRow(), 1);
+        Component<QPushButton>(Windows().Rosp, "Button2")->click();
+        QCOMPARE(samples->rowCount(), 2);
+        QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба крови №1"));
     }
 
     void openOfAMissingFileShowsTheErrorAndChangesNothing()

@@ -169,10 +169,14 @@ private slots:
 
     void selectingAHeaderCellChangesNothing()
     {
+        clickWell(3, 2); // B3
         clickWell(7, 0);
         clickWell(0, 6);
-        QCOMPARE(text("LunkaX"), QStringLiteral("A"));
-        QCOMPARE(text("LunkaY"), QStringLiteral("1"));
+        QCOMPARE(text("LunkaX"), QStringLiteral("B"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("3"));
+        // A header cell is never the current cell.
+        QCOMPARE(m_map->currentColumn(), 3);
+        QCOMPARE(m_map->currentRow(), 2);
     }
 
     void tabbingIntoTheMapKeepsTheChosenFirstWell()

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using quvo::gui::Dialogs;
@@ -50,6 +51,21 @@ private slots:
         // Showing again does not pile up entries.
         m_dialog->FormShow();
         QCOMPARE(m_port->count(), 256);
+    }
+
+    void showsCentredOnTheScreenWhereverTheFrameIs()
+    {
+        quvo::PortNumber() = 5;
+        m_program.frame()->move(m_program.frame()->pos() + QPoint(150, 90));
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+        // Showing fills the list.
+        QCOMPARE(m_port->count(), 256);
+        QCOMPARE(m_port->currentText(), QStringLiteral("5"));
+        const QPoint centre = m_dialog->screen()->availableGeometry().center();
+        const QPoint shown = m_dialog->frameGeometry().center();
+        QVERIFY2((shown - centre).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+        m_dialog->reject();
     }
 
     void acceptStoresThePort()
