@@ -16,8 +16,6 @@ int RunCalc(const Context& context, const Arguments& arguments)
         return kExitUsage;
     if (line->files.size() != 1 || line->output)
         return UsageError(context, kCommand, "expected PROJECT.qdn");
-    if (!line->options.empty())
-        return UsageError(context, kCommand, "unknown option --" + line->options.begin()->first);
 
     Workspace workspace = StartupWorkspace();
     if (auto status = LoadProject(context, line->files.front(), workspace))

@@ -14,8 +14,6 @@ int RunFill(const Context& context, const Arguments& arguments)
         return kExitUsage;
     if (line->files.size() != 1)
         return UsageError(context, kCommand, "expected PROJECT.qdn [-o OUT.qdn]");
-    if (!line->options.empty())
-        return UsageError(context, kCommand, "unknown option --" + line->options.begin()->first);
 
     Workspace workspace = StartupWorkspace();
     if (auto status = LoadProject(context, line->files.front(), workspace))

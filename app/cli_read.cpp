@@ -59,14 +59,11 @@ private:
 int RunRead(const Context& context, const Arguments& arguments)
 {
     constexpr std::string_view kCommand = "read";
-    const auto line = SplitCommandLine(context, kCommand, arguments);
+    const auto line = SplitCommandLine(context, kCommand, arguments, {"port"});
     if (!line)
         return kExitUsage;
     if (line->files.size() != 1)
         return UsageError(context, kCommand, "expected PROJECT.qdn --port=N [-o OUT.qdn]");
-    for (const auto& [name, value] : line->options)
-        if (name != "port")
-            return UsageError(context, kCommand, "unknown option --" + name);
     const auto port = line->options.find("port");
     if (port == line->options.end())
         return UsageError(context, kCommand, "--port=N is needed");

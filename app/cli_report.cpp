@@ -27,8 +27,6 @@ int RunReport(const Context& context, const Arguments& arguments)
         return kExitUsage;
     if (line->files.size() != 1 || !line->output || line->output->empty())
         return UsageError(context, kCommand, "expected PROJECT.qdn -o REPORT.txt");
-    if (!line->options.empty())
-        return UsageError(context, kCommand, "unknown option --" + line->options.begin()->first);
 
     Workspace workspace = StartupWorkspace();
     if (auto status = LoadProject(context, line->files.front(), workspace))

@@ -3,12 +3,14 @@
 #include "common/file_io.h"
 #include "project/project_file.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quvo::cli {
 
 std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_view command,
-                                            const Arguments& arguments)
+                                            const Arguments& arguments,
+                                            std::initializer_list<std::string_view> knownOptions)
 {
     CommandLine line;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -29,7 +31,12 @@ std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_
                 UsageError(context, command, "option " + argument + " needs a value (--name=value)");
                 return std::nullopt;
             }
-            line.options[argument.substr(2, equals - 2)] = argument.substr(equals + 1);
+            std::string name = argument.substr(2, equals - 2);
+            if (std::find(knownOptions.begin(), knownOptions.end(), name) == knownOptions.end()) {
+                UsageError(context, command, "unknown option --" + name);
+                return std::nullopt;
+            }
+            line.options[std::move(name)] = argument.substr(equals + 1);
         } else {
             line.files.push_back(argument);
         }

@@ -3,6 +3,7 @@
 #include "app/cli.h"
 #include "app/workspace.h"
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +20,11 @@ struct CommandLine {
 };
 
 // Splits the arguments. On a usage error ("-o" without a file, "-o" twice, an option
-// without "=") prints it and returns nothing; the command then ends with kExitUsage.
+// without "=" or not among knownOptions) prints it and returns nothing; the command then
+// ends with kExitUsage.
 std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_view command,
-                                            const Arguments& arguments);
+                                            const Arguments& arguments,
+                                            std::initializer_list<std::string_view> knownOptions = {});
 
 // Prints "quvo-cli <command>: <message>" and returns kExitUsage.
 int UsageError(const Context& context, std::string_view command, std::string_view message);

@@ -32,7 +32,7 @@ TEST_P(SplitArguments, SortsFilesOutputAndOptions)
     std::ostringstream out;
     std::ostringstream err;
     const Context context{',', out, err};
-    const auto line = SplitCommandLine(context, "test", c.arguments);
+    const auto line = SplitCommandLine(context, "test", c.arguments, {"port"});
     ASSERT_EQ(line.has_value(), c.ok) << err.str();
     if (!c.ok) {
         EXPECT_TRUE(err.str().starts_with("quvo-cli test: ")) << err.str();
@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(SplitCommandLine, SplitArguments, testing::Values(
     SplitCase{"OutputWithoutName", {"a.qdn", "-o"}, false, {}, {}, {}},
     SplitCase{"OutputEmptyName", {"a.qdn", "-o", ""}, false, {}, {}, {}},
     SplitCase{"OutputTwice", {"-o", "b", "-o", "c"}, false, {}, {}, {}},
-    SplitCase{"OptionWithoutValue", {"--port"}, false, {}, {}, {}}),
+    SplitCase{"OptionWithoutValue", {"--port"}, false, {}, {}, {}},
+    SplitCase{"UnknownOption", {"a.qdn", "--speed=9600"}, false, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CliSupport : public test::TempFolderTest {
