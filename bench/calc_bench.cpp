@@ -2,9 +2,9 @@
 // from memory, calculate, format the JSON.
 #include "full_plate.h"
 
-#include "app/calc_json.h"
-#include "calc/calculation.h"
-#include "project/project_file.h"
+#include "core/calc/calc_json.h"
+#include "core/calc/calculation.h"
+#include "core/project/project_file.h"
 
 #include <benchmark/benchmark.h>
 

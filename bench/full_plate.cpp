@@ -1,9 +1,9 @@
 #include "full_plate.h"
 
-#include "common/conversion.h"
-#include "layout/fill.h"
-#include "project/parameters.h"
-#include "project/project_file.h"
+#include "core/text/conversion.h"
+#include "core/kits/fill.h"
+#include "core/project/parameters.h"
+#include "core/project/project_file.h"
 
 #include <map>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/workspace.h"
+#include "core/project/workspace.h"
 
 #include <string>
 

@@ -1,0 +1,53 @@
+#include "apps/cli/cli.h"
+#include "apps/cli/cli_support.h"
+
+#include "core/calc/calculation.h"
+#include "core/report/report.h"
+
+#include <ostream>
+#include <string>
+
+namespace quvo::cli {
+namespace {
+
+// Message boxes break their lines with LF CR; a terminal wants LF alone.
+std::string TerminalText(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+} // namespace
+
+int RunReport(const Context& context, const Arguments& arguments)
+{
+    constexpr std::string_view kCommand = "report";
+    const auto line = SplitCommandLine(context, kCommand, arguments);
+    if (!line)
+        return kExitUsage;
+    if (line->files.size() != 1 || !line->output || line->output->empty())
+        return UsageError(context, kCommand, "expected PROJECT.qdn -o REPORT.txt");
+
+    Workspace workspace = StartupWorkspace();
+    if (auto status = LoadProject(context, line->files.front(), workspace))
+        return *status;
+
+    // "Расчет" first, as the operator would press it; a refused or failed calculation
+    // leaves the windows as they are, and the report copies whatever they hold.
+    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    workspace.readerLog.insert(workspace.readerLog.end(), run.log.begin(), run.log.end());
+    for (const auto& message : run.messages)
+        context.err << TerminalText(message) << "\n";
+    if (run.error)
+        CommandError(context, *run.error);
+
+    // Built whole before anything is written, so a bad count leaves no half report behind.
+    const ReportText report = BuildReport(workspace);
+    if (report.error)
+        return CommandError(context, *report.error);
+    if (auto status = WriteOutput(context, *line->output, report.bytes))
+        return *status;
+    return run.error ? kExitError : kExitOk;
+}
+
+} // namespace quvo::cli

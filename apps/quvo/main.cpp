@@ -1,0 +1,42 @@
+#include "gui/frame_window.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool hasEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt aborts with a long message when it cannot reach a display; say what to do instead.
+bool displayAvailable()
+{
+    return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("No display: the desktop program needs one; use quvo-cli (see quvo-cli --help).\n", stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Quvo");
+
+    TForm1 frame;
+    frame.show();
+
+    // For the start-up benchmark: leave as soon as the frame has been shown.
+    if (qEnvironmentVariableIntValue("QUVO_EXIT_AFTER_SHOW") == 1) {
+        QTimer::singleShot(0, &application, &QApplication::quit);
+    }
+    return application.exec();
+}

@@ -1,0 +1,294 @@
+// Kits 03, 04 and 05.
+#include "core/calc/kit_routines_shared.h"
+
+#include "core/text/conversion.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace quvo::calc {
+namespace {
+
+// Kit 05: the first and second wells coded exactly `code`, -99 for a missing one.
+struct FirstTwo {
+    double first = -99;
+    double second = -99;
+};
+
+FirstTwo FirstTwoValues(const TextGrid& plateMap, const PlateValues& values, std::string_view code)
+{
+    FirstTwo found;
+    int count = 0;
+    ForEachWell([&](int column, int row) {
+        if (plateMap.cell(column, row) != code)
+            return;
+        if (count == 0)
+            found.first = values[column - 1][row - 1];
+        else if (count == 1)
+            found.second = values[column - 1][row - 1];
+        ++count;
+    });
+    return found;
+}
+
+} // namespace
+
+void CalcKit03(KitContext& kit)
+{
+    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    PlateValues values = densities;
+    const TextGrid& map = kit.layout.plateMap;
+    const double cPlus = ControlValue(map, values, "C+");
+    const double cMinus = ControlValue(map, values, "C-");
+    const double o = ControlValue(map, values, "O");
+
+    kit.setColor(s0, LabelColor::Green);
+    kit.setColor(s1, LabelColor::Green);
+    kit.setLabel(dC0, "");
+    kit.setLabel(dC1, "");
+
+    if (Ext(cPlus) < 0.3L) {
+        kit.setColor(s0, LabelColor::Red);
+        kit.message(CheckMessage("Не верное значение коэффициента (C+).", "(C+)<0.3."));
+    }
+
+    kit.setLabel(s0, "C+  = ", cPlus);
+    kit.setLabel(s1, "C- = ", cMinus);
+    kit.setLabel(s2, "O  = ", o);
+    for (LabelId id : {s3, s4, s5})
+        kit.setLabel(id, "-");
+
+    CheckDivisor(cMinus, "(C+)/(C-)");
+    const double q = Store(Ext(cPlus) / cMinus);
+    if (q >= 5) {
+        kit.setColor(ot1, LabelColor::Green);
+        kit.setLabel(ot1, "(C+)/(C-)   = ", q);
+        kit.setLabel(dC0, "");
+    } else {
+        kit.setColor(ot1, LabelColor::Red);
+        kit.setLabel(ot1, "(C+)/(C-) = ", q);
+        kit.setLabel(dC0, "");
+        kit.message(CheckMessage("Не верное отношение коэффициентов.", "(C+)/(C-)<5."));
+    }
+
+    // Kit 03 tests O where the other kits test R: an R-coded well is a sample here.
+    ForEachWell([&](int column, int row) {
+        double& v = values[column - 1][row - 1];
+        if (ContainsAnyOf(kit.code(column, row), "SOC") || !(v > 0))
+            return;
+        CheckDivisor(o, "D/(O)");
+        const double k = Store(Ext(v) / o);
+        if (k <= 1)
+            v = -v;
+        else if (Ext(k) < 1.3L)
+            v = Store(Ext(v) + 10.0L);
+    });
+
+    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+}
+
+void CalcKit04(KitContext& kit)
+{
+    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    PlateValues values = densities;
+    double sumPos = 0;
+    double sumNeg = 0;
+    ForEachWell([&](int column, int row) {
+        const std::string& code = kit.code(column, row);
+        const double density = values[column - 1][row - 1];
+        if (code == "C+")
+            sumPos = Store(Ext(sumPos) + density);
+        else if (code == "C-")
+            sumNeg = Store(Ext(sumNeg) + density);
+    });
+    // The kit 04 layout lays two wells of each control, so the sums are always halved.
+    const double posMean = Store(Ext(sumPos) / 2.0L);
+    const double negMean = Store(Ext(sumNeg) / 2.0L);
+
+    kit.setColor(s0, LabelColor::Green);
+    kit.setColor(s1, LabelColor::Green);
+    kit.setLabel(dC0, "");
+    kit.setLabel(dC1, "");
+
+    const bool serum = kit.layout.material == kMaterialSerum;
+    if (serum) {
+        if (posMean < 0.5) {
+            kit.setColor(s0, LabelColor::Red);
+            kit.message(CheckMessage("Не верное значение коэффициента ((C+)+(C+))/2.", "(C+)<0.5."));
+        }
+        if (Ext(negMean) > 0.3L) {
+            kit.setColor(s1, LabelColor::Red);
+            kit.message(CheckMessage("Не верное значение коэффициента ((C-)+(C-))/2.", "(C-)>0.3."));
+        }
+    } else {
+        if (posMean < 0.5) {
+            kit.setColor(s0, LabelColor::Red);
+            kit.message(CheckMessage("Не верное значение коэффициента (C+).", "(C+)<0.5."));
+        }
+        if (negMean > 0.25) {
+            kit.setColor(s1, LabelColor::Red);
+            kit.message(CheckMessage("Не верное значение коэффициента (C-).", "(C-)>0.25."));
+        }
+    }
+
+    kit.setLabel(s0, "((C+)+(C+))/2 = ", posMean);
+    kit.setLabel(s1, "((C-)+(C-))/2 = ", negMean);
+    for (LabelId id : {s2, s3, s4, s5})
+        kit.setLabel(id, "");
+    kit.label(s2).visible = false;
+    kit.label(s3).visible = false;
+
+    CheckDivisor(negMean, "(C+)/(C-)");
+    const double q = Store(Ext(posMean) / negMean);
+    const double limit = serum ? 3 : 5;
+    if (q >= limit) {
+        kit.setColor(ot1, LabelColor::Green);
+        kit.setLabel(ot1, "(C+)/(C-)   = ", q);
+    } else {
+        kit.setColor(ot1, LabelColor::Red);
+        kit.setLabel(ot1, "(C+)/(C-) = ", q);
+        kit.message(CheckMessage("Не верное отношение коэффициентов.", serum ? "(C+)/(C-)<3." : "(C+)/(C-)<5."));
+    }
+    kit.setLabel(dC0, "");
+
+    ForEachWell([&](int column, int row) {
+        double& v = values[column - 1][row - 1];
+        if (ContainsAnyOf(kit.code(column, row), "SRC") || !(v > 0))
+            return;
+        const double k = Store(Ext(v) / negMean);
+        if (k < 2.5)
+            v = -v;
+    });
+
+    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+}
+
+namespace {
+
+// One step of the pair difference: -99 marks "no well seen yet", as the layout never gives
+// a density that far off.
+constexpr double kNoWellYet = -99;
+
+void AddToPairDifference(double& r, double value)
+{
+    value = std::fabs(value);
+    if (r == kNoWellYet)
+        r = value;
+    else
+        r = Store(Ext(r) - value);
+}
+
+// A code's pair difference and, once its first well is classified, the verdict that its
+// other wells share.
+struct Pair {
+    double difference = kNoWellYet;
+    bool decided = false;
+    bool negative = false;
+    std::string logLine;
+};
+
+// The pair difference of every code on the plate in one pass. The classification only
+// flips signs and the difference works on absolute values, so these stay valid while the
+// wells are classified.
+std::unordered_map<std::string_view, Pair> PairsOf(const TextGrid& plateMap, const PlateValues& values)
+{
+    std::unordered_map<std::string_view, Pair> pairs;
+    pairs.reserve(2 * kPlateColumns * kPlateRows);
+    ForEachWell([&](int column, int row) {
+        AddToPairDifference(pairs[plateMap.cell(column, row)].difference, values[column - 1][row - 1]);
+    });
+    for (auto& [code, pair] : pairs)
+        pair.difference = std::fabs(pair.difference);
+    return pairs;
+}
+
+} // namespace
+
+double PairDifference(std::string_view code, const TextGrid& plateMap, const PlateValues& values)
+{
+    double r = kNoWellYet;
+    ForEachWell([&](int column, int row) {
+        if (plateMap.cell(column, row) == code)
+            AddToPairDifference(r, values[column - 1][row - 1]);
+    });
+    return std::fabs(r);
+}
+
+void CalcKit05(KitContext& kit)
+{
+    // Read first, so a density that is not a number leaves the kept values alone.
+    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    kit.ras.plateValues = densities;
+    PlateValues& values = kit.ras.plateValues;
+    const TextGrid& map = kit.layout.plateMap;
+
+    const FirstTwo cPlus = FirstTwoValues(map, values, "C+");
+    const FirstTwo cPlusBang = FirstTwoValues(map, values, "C+!");
+    const double cMinus = ControlValue(map, values, "C-");
+    const double cMinusBang = ControlValue(map, values, "C-!");
+    const double dPos = Store(((Ext(cPlus.first) - cPlusBang.first) + (Ext(cPlus.second) - cPlusBang.second)) / 2.0L);
+    const double negMean = Store((Ext(cMinus) + cMinusBang) / 2.0L);
+    const double dNeg = Store(Ext(cMinus) - cMinusBang);
+
+    for (LabelId id : {s0, s1, s4})
+        kit.setColor(id, LabelColor::Green);
+    kit.setLabel(dC0, "");
+    kit.setLabel(dC1, "");
+
+    const bool serum = kit.layout.material == kMaterialSerum;
+    if (dPos < 0.5) {
+        kit.setColor(s0, LabelColor::Red);
+        kit.message(CheckMessage("Не верное значение коэффициента (d(C+)+d(C+))/2", "<0.5."));
+    }
+    if (Ext(dNeg) > (serum ? 0.2L : 0.1L)) {
+        kit.setColor(s1, LabelColor::Red);
+        kit.message(CheckMessage("Не верное значение коэффициента d(C-) = (C-) - (C-!).",
+                                 serum ? "d(C-)>0.2." : "d(C-)>0.1."));
+    }
+    if (serum ? Ext(negMean) > 0.3L : negMean > 0.25) {
+        kit.setColor(s4, LabelColor::Red);
+        kit.message(CheckMessage("Не верное значение коэффициента ((C-) + (C-!))/2", serum ? ">0.3." : ">0.25."));
+    }
+
+    kit.setLabel(s0, "(d(C+)+d(C+))/2 = ", dPos);
+    kit.setLabel(s1, "d(C-) = (C-)-(C-!) = ", dNeg);
+    kit.setLabel(s2, "");
+    kit.setLabel(s3, "");
+    kit.setLabel(s4, "((C-) + (C-!))/2 = ", negMean);
+    kit.setLabel(s5, "");
+    kit.label(s2).visible = false;
+    kit.label(s3).visible = false;
+
+    // Both wells of a pair carry the same label, so each pair is visited (and logged) twice;
+    // its verdict is worked out once.
+    auto pairs = PairsOf(map, values);
+    kit.run.log.reserve(kPlateColumns * kPlateRows);
+    ForEachWell([&](int column, int row) {
+        const std::string& code = kit.code(column, row);
+        double& v = values[column - 1][row - 1];
+        if (ContainsAnyOf(code, "SRC") || !(v > 0))
+            return;
+        Pair& pair = pairs.at(code);
+        if (!pair.decided) {
+            const double d = pair.difference;
+            double coefficient = d;
+            pair.negative = true;
+            if (Ext(d) >= 0.2L) {
+                CheckDivisor(negMean, "d/(((C-) + (C-!))/2)");
+                const double q = Store(Ext(d) / negMean);
+                coefficient = q;
+                pair.negative = !(q > 2);
+            }
+            pair.logLine = code + " = " + kit.number(coefficient);
+            pair.decided = true;
+        }
+        if (pair.negative)
+            v = -v;
+        kit.run.log.push_back(pair.logLine);
+    });
+
+    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+}
+
+} // namespace quvo::calc

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quvo {
+
+// Every failure of the serial port; the message names the port ("Error opening port COM3").
+class EComPortError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Bytes received from the line, handed over on the thread that runs the exchange. The span
+// lives only during the call.
+using ReceivedBytesHandler = std::function<void(std::span<const std::uint8_t> bytes)>;
+
+// What the reader exchange needs of an open serial port. The backends live in the platform
+// layer; the exchange only writes and is called back with what arrives.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // "COM" + the port's number.
+    virtual const std::string& PortName() const = 0;
+
+    // Hands the bytes to the driver. Throws EComPortError.
+    virtual void write(std::span<const std::uint8_t> bytes) = 0;
+
+    void write(std::string_view bytes)
+    {
+        write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+};
+
+// Opens port COM<portNumber> at baudRate, 8N1. Throws EComPortError.
+using SerialPortOpener = std::function<std::unique_ptr<SerialPort>(
+    std::uint32_t portNumber, std::int32_t baudRate, ReceivedBytesHandler onReceive)>;
+
+} // namespace quvo

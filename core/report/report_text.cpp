@@ -1,0 +1,215 @@
+#include "core/report/report.h"
+
+#include "core/text/conversion.h"
+#include "core/text/cp1251.h"
+#include "core/plate/plate.h"
+#include "core/text/utf8.h"
+
+#include <string_view>
+
+namespace quvo {
+namespace {
+
+constexpr std::string_view kTableRuler =
+    "|   |   1   |   2   |   3   |   4   |   5   |   6   |   7   |   8   |   9   |  10   |  11   |  12   |  ";
+constexpr std::size_t kTableWidth = 101;
+constexpr std::size_t kPageWidth = 103;
+constexpr std::size_t kCellWidth = 7;
+constexpr int kMaxListedSpecimens = 10000;
+
+class ReportWriter final {
+public:
+    void line(std::string_view text = {})
+    {
+        m_text += text;
+        m_text += "\r\n";
+    }
+
+    // Blanks are added by characters, not bytes: the texts are UTF-8 until the end.
+    void paddedLine(std::string_view text, std::size_t width)
+    {
+        std::string padded(text);
+        const std::size_t length = Utf8Length(text);
+        if (length < width)
+            padded.append(width - length, ' ');
+        line(padded);
+    }
+
+    void blankLines(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            line(std::string(kPageWidth, ' '));
+    }
+
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+std::string RightAligned(const std::string& text)
+{
+    const std::size_t length = Utf8Length(text);
+    if (length >= kCellWidth)
+        return text; // a long cell widens its row rather than losing characters
+    return std::string(kCellWidth - length, ' ') + text;
+}
+
+void WriteTable(ReportWriter& out, const TextGrid& grid)
+{
+    const std::string dashes = std::string(kTableWidth, '-') + "  ";
+    out.line(std::string(kTableWidth, '_') + " ");
+    out.line(kTableRuler);
+    out.line(dashes);
+    for (int row = 1; row <= kPlateRows; ++row) {
+        std::string text = "| " + std::string(1, RowLetter(row)) + " |";
+        for (int column = 1; column <= kPlateColumns; ++column)
+            text += RightAligned(grid.cell(column, row)) + "|";
+        out.line(text);
+    }
+    out.line(dashes);
+}
+
+// One sample line: the labels come from the count alone, the plate map is not consulted.
+void WriteSampleLines(ReportWriter& out, const SampleList& samples)
+{
+    for (std::size_t i = 1; i <= samples.rows.size(); ++i) {
+        const SampleRow& sample = samples.rows[i - 1];
+        const int count = StrToInt(sample.count);
+        // A count no plate could hold can only come from a damaged file; listing millions
+        // of labels would exhaust memory instead of making a report.
+        if (count > kMaxListedSpecimens)
+            throw ConversionError("Слишком большое количество проб в строке " + std::to_string(i) + ": '"
+                                  + sample.count + "'");
+        const std::string number = std::to_string(i);
+        std::string text = number + ". " + sample.name + " - ";
+        for (int j = 1; j <= count; ++j)
+            text += " [" + number + "." + std::to_string(j) + "]";
+        out.line(text);
+    }
+}
+
+bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+
+bool IsControlCode(std::string_view code)
+{
+    return code.find_first_of("SROC") != std::string_view::npos;
+}
+
+// The part of the code before the first separator; empty when the separator is missing.
+std::string_view PartBefore(std::string_view code, char separator)
+{
+    const auto at = code.find(separator);
+    return at == std::string_view::npos ? std::string_view{} : code.substr(0, at);
+}
+
+enum class ResultClass { Positive, Negative, Doubtful };
+
+bool Selected(ResultClass kind, std::string_view result, std::string_view code)
+{
+    switch (kind) {
+    case ResultClass::Positive:
+        return Utf8Length(result) >= 2 && !Contains(result, '(') && !Contains(result, ' ')
+            && !IsControlCode(code);
+    case ResultClass::Negative:
+        return Contains(result, ' ') && Contains(code, '.');
+    case ResultClass::Doubtful:
+        return Contains(result, '(');
+    }
+    return false;
+}
+
+// Each list reads the sample number with its own order of separators.
+std::string_view SampleNumberText(ResultClass kind, std::string_view code)
+{
+    std::string_view part;
+    switch (kind) {
+    case ResultClass::Positive:
+        part = PartBefore(code, ',');
+        return part.empty() ? PartBefore(code, '.') : part;
+    case ResultClass::Negative:
+        part = PartBefore(code, '.');
+        return part.empty() ? PartBefore(code, ',') : part;
+    case ResultClass::Doubtful:
+        return PartBefore(code, '.');
+    }
+    return part;
+}
+
+std::string SampleName(const SampleList& samples, int number)
+{
+    if (number < 1 || static_cast<std::size_t>(number) > samples.rows.size())
+        return {};
+    return samples.rows[static_cast<std::size_t>(number) - 1].name;
+}
+
+// Row by row, unlike every other pass over the plate. A well whose code gives no sample
+// number (a result in an empty or control well) is left out rather than ending the report.
+void WriteResultList(ReportWriter& out, ResultClass kind, const Workspace& workspace)
+{
+    const TextGrid& plateMap = workspace.rosp.plateMap;
+    const TextGrid& results = workspace.ras.results;
+    for (int row = 1; row <= kPlateRows; ++row) {
+        for (int column = 1; column <= kPlateColumns; ++column) {
+            const std::string& code = plateMap.cell(column, row);
+            const std::string& result = results.cell(column, row);
+            if (!Selected(kind, result, code))
+                continue;
+            int number = 0;
+            try {
+                number = StrToInt(SampleNumberText(kind, code));
+            } catch (const ConversionError&) {
+                continue;
+            }
+            out.line("      [" + std::string(1, RowLetter(row)) + "," + std::to_string(column) + "] - " + result
+                     + " ([" + code + "] " + SampleName(workspace.rosp.samples, number) + ")");
+        }
+    }
+}
+
+std::string ReportUtf8(const Workspace& workspace)
+{
+    ReportWriter out;
+    out.line(std::string(32, ' ') + "Протокол №_______ от \"____\" ___________20___ г.");
+    out.line(std::string(80, ' '));
+    out.line("Наименование набора:");
+    out.line(workspace.prop.kitText);
+    out.line();
+    out.line("Роспись плашки:");
+    WriteTable(out, workspace.rosp.plateMap);
+    out.line();
+    out.line("Заполнение плашки");
+    out.line();
+    WriteSampleLines(out, workspace.rosp.samples);
+    out.line();
+    out.paddedLine("Данные оптических плотностей:", 80);
+    WriteTable(out, workspace.ras.densities);
+    out.blankLines(2);
+    out.paddedLine("Результаты:", kPageWidth);
+    out.blankLines(1);
+    out.paddedLine("     Положительные:", kPageWidth);
+    WriteResultList(out, ResultClass::Positive, workspace);
+    out.blankLines(1);
+    out.paddedLine("     Отрицательные:", kPageWidth);
+    WriteResultList(out, ResultClass::Negative, workspace);
+    out.blankLines(1);
+    out.paddedLine("     Сомнительные:", kPageWidth);
+    WriteResultList(out, ResultClass::Doubtful, workspace);
+    out.blankLines(4);
+    out.line(" ________________________/" + workspace.prop.operatorName + "/");
+    out.paddedLine("          подпись", 95);
+    return out.text();
+}
+
+} // namespace
+
+ReportText BuildReport(const Workspace& workspace)
+{
+    try {
+        return {Utf8ToCp1251(ReportUtf8(workspace)), std::nullopt};
+    } catch (const ConversionError& error) {
+        return {{}, error.what()};
+    }
+}
+
+} // namespace quvo

@@ -1,0 +1,89 @@
+#include "gui/widgets/dialogs.h"
+
+#include "core/text/error_text.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace quvo::gui {
+namespace {
+
+struct Seam {
+    bool recording = false;
+    QList<Dialogs::Shown> shown;
+    QQueue<QString> fileNames;
+};
+
+Seam& seam()
+{
+    static Seam instance;
+    return instance;
+}
+
+QString answerFileDialog()
+{
+    return seam().fileNames.isEmpty() ? QString() : seam().fileNames.dequeue();
+}
+
+} // namespace
+
+void Dialogs::message(QWidget* parent, const QString& text)
+{
+    if (seam().recording) {
+        seam().shown.append({Shown::Message, text});
+        return;
+    }
+    // The kits' messages break their lines with LF CR; Qt breaks at the LF and would draw
+    // the CR as a stray blank at the start of the next line.
+    QString shown = text;
+    shown.remove(QLatin1Char('\r'));
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void Dialogs::error(QWidget* parent, const QString& message)
+{
+    const QString text = QString::fromStdString(ErrorBoxText(message.toStdString()));
+    if (seam().recording) {
+        seam().shown.append({Shown::Error, text});
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString Dialogs::openFileName(QWidget* parent, const QString& filter)
+{
+    if (seam().recording)
+        return answerFileDialog();
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const QString& filter)
+{
+    if (seam().recording)
+        return answerFileDialog();
+    // The program replaces an existing file without asking.
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void Dialogs::startRecording()
+{
+    seam() = Seam{};
+    seam().recording = true;
+}
+
+QList<Dialogs::Shown> Dialogs::takeShown()
+{
+    return std::exchange(seam().shown, {});
+}
+
+void Dialogs::setNextFileName(const QString& name)
+{
+    seam().fileNames.enqueue(name);
+}
+
+} // namespace quvo::gui

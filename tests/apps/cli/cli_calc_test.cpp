@@ -1,0 +1,160 @@
+// `quvo-cli calc` and the JSON it prints.
+#include "core/calc/calc_json.h"
+#include "apps/cli/cli.h"
+#include "tests/core/calc/calc_test_support.h"
+
+#include "core/kits/fill.h"
+#include "core/project/parameters.h"
+#include "core/project/project_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace quvo::testing_calc {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A kit 02 project laid out by the fill command, every coded well with a density.
+Workspace Kit02Project(std::string_view cPlus = "0,2")
+{
+    Workspace workspace = StartupWorkspace();
+    workspace.prop.kitText = kKitEntries[1];
+    ApplyKitChange(workspace.prop.kitText, workspace.rosp);
+    workspace.rosp.samples.rows = {{"1", "Коровы", "3"}};
+    EXPECT_EQ(FillPlate(workspace.prop.kitText, workspace.rosp), std::nullopt);
+    ForEachWell([&](int column, int row) {
+        const std::string& code = workspace.rosp.plateMap.cell(column, row);
+        std::string density = code == "C+" ? std::string(cPlus) : code == "C-" ? "1,5" : "1,3";
+        if (code != kEmptyWell)
+            workspace.ras.densities.setCell(column, row, density);
+    });
+    return workspace;
+}
+
+class CliCalc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path()
+            / ("quvo-calc-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string save(const Workspace& workspace)
+    {
+        const std::string path = (m_folder / "project.qdn").string();
+        std::ofstream(path, std::ios::binary) << SaveProjectFile(workspace);
+        return path;
+    }
+
+    int run(const cli::Arguments& arguments)
+    {
+        const cli::Context context{',', m_out, m_err};
+        return cli::RunCalc(context, arguments);
+    }
+
+    Json output() const { return Json::parse(m_out.str()); }
+
+    std::filesystem::path m_folder;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(CliCalc, PrintsOneObjectWithItsKeysInOrder)
+{
+    ASSERT_EQ(run({save(Kit02Project())}), cli::kExitOk) << m_err.str();
+    EXPECT_EQ(m_err.str(), "");
+    const Json json = output();
+
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"kit", "complete", "messages", "error", "labels", "results", "log"}));
+    EXPECT_EQ(json["kit"], 2);
+    EXPECT_EQ(json["complete"], true);
+    EXPECT_EQ(json["messages"], Json::array());
+    EXPECT_TRUE(json["error"].is_null());
+    EXPECT_EQ(json["log"], Json::array());
+
+    std::vector<std::string> labelNames;
+    for (const auto& [key, value] : json["labels"].items())
+        labelNames.push_back(key);
+    EXPECT_EQ(labelNames, (std::vector<std::string>{"s0", "s1", "s2", "s3", "s4", "s5", "ot1", "ot2", "dC0", "dC1"}));
+    EXPECT_EQ(json["labels"]["s0"], (Json{{"text", "C+  = 0,2"}, {"color", "green"}, {"visible", true}}));
+    EXPECT_EQ(json["labels"]["s3"], (Json{{"text", "-"}, {"color", "black"}, {"visible", false}}));
+    EXPECT_EQ(json["labels"]["ot1"]["text"], "(C-)/(C+)   = 7,5");
+
+    std::vector<std::string> wells;
+    for (const auto& [key, value] : json["results"].items())
+        wells.push_back(key);
+    ASSERT_EQ(wells.size(), 96u);
+    EXPECT_EQ(wells[0], "A1");
+    EXPECT_EQ(wells[1], "B1");
+    EXPECT_EQ(wells[8], "A2");
+    EXPECT_EQ(wells[95], "H12");
+    EXPECT_EQ(json["results"]["H12"], "0");
+}
+
+TEST_F(CliCalc, FailedChecksStillEndWell)
+{
+    ASSERT_EQ(run({save(Kit02Project("0,4"))}), cli::kExitOk) << m_err.str();
+    const Json json = output();
+    EXPECT_EQ(json["messages"].size(), 2u);
+    EXPECT_EQ(json["labels"]["s0"]["color"], "red");
+}
+
+TEST_F(CliCalc, IncompleteDensitiesAreReportedNotFailed)
+{
+    Workspace workspace = Kit02Project();
+    workspace.ras.densities = MakeEmptyDataGrid();
+    ASSERT_EQ(run({save(workspace)}), cli::kExitOk) << m_err.str();
+    const Json json = output();
+    EXPECT_EQ(json["complete"], false);
+    EXPECT_EQ(json["messages"],
+              Json::array({"Заполните таблицу оптических плотностей в соответствии с росписью плашки!"}));
+    EXPECT_EQ(json["labels"]["s0"]["text"], "-");
+}
+
+TEST_F(CliCalc, AnErrorIsPrintedInTheObjectAndOnStandardError)
+{
+    ASSERT_EQ(run({save(Kit02Project("0"))}), cli::kExitError);
+    const Json json = output();
+    EXPECT_EQ(json["error"], "Деление на ноль: (C-)/(C+)");
+    EXPECT_EQ(json["labels"]["s0"]["text"], "C+  = 0");
+    EXPECT_EQ(m_err.str(), "quvo-cli: Деление на ноль: (C-)/(C+)\n");
+}
+
+TEST_F(CliCalc, UsageAndUnreadableFiles)
+{
+    const std::string path = save(Kit02Project());
+    for (const cli::Arguments& arguments : std::vector<cli::Arguments>{
+             {}, {path, path}, {path, "-o", "out.json"}, {path, "--fast=1"}, {(m_folder / "missing.qdn").string()}}) {
+        m_out.str("");
+        m_err.str("");
+        EXPECT_EQ(run(arguments), cli::kExitUsage) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(m_out.str(), "");
+        EXPECT_NE(m_err.str(), "");
+    }
+}
+
+TEST(CalcJson, NoKitDigitIsNull)
+{
+    CalcWindowState ras;
+    const CalcRun run{.complete = true, .messages = {}, .error = "'' is not a valid integer value", .log = {"1.1 = 2"}};
+    const Json json = CalcJson("", run, ras);
+    EXPECT_TRUE(json["kit"].is_null());
+    EXPECT_EQ(json["error"], "'' is not a valid integer value");
+    EXPECT_EQ(json["log"], Json::array({"1.1 = 2"}));
+    EXPECT_EQ(CalcJson("0x", run, ras)["kit"], nullptr);
+    EXPECT_EQ(CalcJson("07 набор", run, ras)["kit"], 7);
+    EXPECT_EQ(CalcJson("д7", run, ras)["kit"], 7);
+    EXPECT_EQ(CalcJson("0д", run, ras)["kit"], nullptr);
+}
+
+} // namespace
+} // namespace quvo::testing_calc

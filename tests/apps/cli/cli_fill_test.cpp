@@ -1,0 +1,198 @@
+#include "apps/cli/cli.h"
+
+#include "tests/apps/cli/cli_test_support.h"
+
+#include "core/kits/fill.h"
+#include "core/project/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace quvo::cli {
+namespace {
+
+// A kit 04 project with three samples, laid out and saved as the program would.
+Workspace LaidOutProject()
+{
+    Workspace workspace = StartupWorkspace();
+    workspace.prop.operatorName = "Иванова";
+    workspace.prop.kitText = kKitEntries[3];
+    ApplyKitChange(workspace.prop.kitText, workspace.rosp);
+    workspace.rosp.samples.rows = {{"1", "Коровы", "3"}, {"2", "Овцы", "0"}, {"3", "Козы", "2"}};
+    workspace.rosp.orientation = Orientation::Horizontal;
+    workspace.rosp.firstRow = "B";
+    workspace.rosp.firstColumn = "2";
+    workspace.rosp.replicates = "02";
+    workspace.rosp.material = kMaterialMilk;
+    EXPECT_EQ(FillPlate(workspace.prop.kitText, workspace.rosp), std::nullopt);
+    workspace.ras.densities.setCell(1, 1, "0,512");
+    return workspace;
+}
+
+class CliFill : public test::TempFolderTest {
+protected:
+    int run(const Arguments& arguments, char separator = ',')
+    {
+        m_out.str("");
+        m_err.str("");
+        const Context context{separator, m_out, m_err};
+        return RunFill(context, arguments);
+    }
+
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(CliFill, UnchangedProjectRoundTripsByteForByte)
+{
+    const std::string saved = SaveProjectFile(LaidOutProject());
+    EXPECT_EQ(run({write("in.qdn", saved)}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_out.str(), saved);
+    EXPECT_EQ(m_err.str(), "");
+}
+
+TEST_F(CliFill, DefaultProjectRoundTrips)
+{
+    const std::string saved = SaveProjectFile(StartupWorkspace());
+    EXPECT_EQ(run({write("in.qdn", saved), "-o", path("out.qdn")}), kExitOk) << m_err.str();
+    EXPECT_EQ(Contents(path("out.qdn")), saved);
+    EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(CliFill, LaysOutTheSamplesOfTheFile)
+{
+    Workspace changed = LaidOutProject();
+    changed.rosp.samples.rows.push_back({"4", "Лошади", "2"});
+    const std::string input = write("in.qdn", SaveProjectFile(changed));
+
+    ASSERT_EQ(run({input, "-o", path("out.qdn")}), kExitOk) << m_err.str();
+
+    // What "Открыть ...", "Заполнить", "Сохранить ..." give in the program.
+    Workspace expected = StartupWorkspace();
+    ASSERT_EQ(OpenProjectFile(SaveProjectFile(changed), ',', expected), std::nullopt);
+    ASSERT_EQ(FillPlate(expected.prop.kitText, expected.rosp), std::nullopt);
+    EXPECT_EQ(Contents(path("out.qdn")), SaveProjectFile(expected));
+    EXPECT_NE(expected.rosp.plateMap, changed.rosp.plateMap) << "the fill should have placed sample 4";
+}
+
+TEST_F(CliFill, OutputNameIsUsedAsGiven)
+{
+    const std::string input = write("in.qdn", SaveProjectFile(StartupWorkspace()));
+    ASSERT_EQ(run({input, "-o", path("out")}), kExitOk) << m_err.str();
+    EXPECT_TRUE(std::filesystem::exists(path("out")));
+    EXPECT_FALSE(std::filesystem::exists(path("out.qdn")));
+}
+
+TEST_F(CliFill, DensitiesFollowTheSeparator)
+{
+    const std::string input = write("in.qdn", SaveProjectFile(LaidOutProject()));
+    ASSERT_EQ(run({input}, '.'), kExitOk) << m_err.str();
+    Workspace opened = StartupWorkspace();
+    ASSERT_EQ(OpenProjectFile(m_out.str(), '.', opened), std::nullopt);
+    EXPECT_EQ(opened.ras.densities.cell(1, 1), "0.512");
+}
+
+TEST_F(CliFill, ConversionErrorEndsTheCommandWithoutOutput)
+{
+    Workspace project = LaidOutProject();
+    project.rosp.samples.rows[2].count = "x";
+    const std::string input = write("in.qdn", SaveProjectFile(project));
+    write("out.qdn", "previous");
+
+    EXPECT_EQ(run({input, "-o", path("out.qdn")}), kExitError);
+    EXPECT_NE(m_err.str().find("'x' is not a valid integer value"), std::string::npos) << m_err.str();
+    EXPECT_EQ(Contents(path("out.qdn")), "previous");
+
+    EXPECT_EQ(run({input}), kExitError);
+    EXPECT_EQ(m_out.str(), "");
+}
+
+TEST_F(CliFill, RefusedProjectIsAnError)
+{
+    const std::string input = write("bad.qdn", "Иванов\r\n7\r\n");
+    EXPECT_EQ(run({input, "-o", path("out.qdn")}), kExitError);
+    EXPECT_NE(m_err.str().find("Файл проекта повреждён"), std::string::npos) << m_err.str();
+    EXPECT_FALSE(std::filesystem::exists(path("out.qdn")));
+}
+
+struct UsageCase {
+    const char* name;
+    Arguments arguments;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFillUsage : public CliFill, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliFillUsage, EndsWithStatus2AndAMessage)
+{
+    EXPECT_EQ(run(GetParam().arguments), kExitUsage);
+    EXPECT_NE(m_err.str(), "");
+    EXPECT_EQ(m_out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(RunFill, CliFillUsage, testing::Values(
+    UsageCase{"NoProject", {}},
+    UsageCase{"TwoProjects", {"a.qdn", "b.qdn"}},
+    UsageCase{"OutputWithoutName", {"a.qdn", "-o"}},
+    UsageCase{"UnknownOption", {"a.qdn", "--port=1"}},
+    UsageCase{"MissingProject", {"/nonexistent/quvo/a.qdn"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliFill, UnwritableOutputIsAFileError)
+{
+    const std::string input = write("in.qdn", SaveProjectFile(StartupWorkspace()));
+    EXPECT_EQ(run({input, "-o", path("no/such/folder/out.qdn")}), kExitUsage);
+    EXPECT_NE(m_err.str().find("Не удается записать файл"), std::string::npos) << m_err.str();
+}
+
+// --- the real program ---
+
+int RunProgram(const std::string& commandLine)
+{
+    const int status = std::system(commandLine.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+TEST_F(CliFill, ProgramRoundTripsThroughStandardOutput)
+{
+    const std::string saved = SaveProjectFile(LaidOutProject());
+    const std::string input = write("in.qdn", saved);
+    const std::string command = Quoted(QUVO_CLI) + " --decimal-separator=, fill " + Quoted(input);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, count);
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitOk);
+    EXPECT_EQ(output, saved);
+}
+
+TEST_F(CliFill, ProgramExitStatuses)
+{
+    const std::string program = Quoted(QUVO_CLI) + " --decimal-separator=, fill ";
+    const std::string good = write("in.qdn", SaveProjectFile(LaidOutProject()));
+    const std::string bad = write("bad.qdn", "\r\n0\r\n");
+    const std::string quiet = " 2>/dev/null";
+
+    EXPECT_EQ(RunProgram(program + Quoted(good) + " -o " + Quoted(path("out.qdn")) + quiet), kExitOk);
+    EXPECT_EQ(Contents(path("out.qdn")), Contents(good));
+    EXPECT_EQ(RunProgram(program + Quoted(bad) + " -o " + Quoted(path("bad-out.qdn")) + quiet), kExitError);
+    EXPECT_FALSE(std::filesystem::exists(path("bad-out.qdn")));
+    EXPECT_EQ(RunProgram(program + Quoted(path("missing.qdn")) + quiet), kExitUsage);
+    EXPECT_EQ(RunProgram(program + quiet), kExitUsage);
+}
+
+} // namespace
+} // namespace quvo::cli

@@ -1,0 +1,185 @@
+#include "apps/cli/cli.h"
+
+#include "core/calc/calculation.h"
+#include "core/text/cp1251.h"
+#include "core/project/project_file.h"
+#include "core/report/report.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace quvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+}
+
+// The start-up plate (kit 01, vertical, sample 1.1 in D1 and D2) with every used well measured.
+Workspace MeasuredPlate()
+{
+    Workspace workspace = StartupWorkspace();
+    workspace.prop.operatorName = "Сидоров";
+    const char* densities[][2] = {{"1,6", "1,5"}, {"1,4", "1,3"}, {"0,1", "0,12"}, {"0,9", "0,8"}};
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 2; ++column)
+            workspace.ras.densities.setCell(column, row, densities[row - 1][column - 1]);
+    return workspace;
+}
+
+class CliReport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_folder = fs::temp_directory_path() / ("quvo-report-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string project(const Workspace& workspace)
+    {
+        const fs::path path = m_folder / "plate.qdn";
+        WriteBytes(path, SaveProjectFile(workspace));
+        return path.string();
+    }
+
+    std::string reportPath() const { return (m_folder / "report.txt").string(); }
+
+    int run(const cli::Arguments& arguments)
+    {
+        const cli::Context context{',', m_out, m_err};
+        return cli::RunReport(context, arguments);
+    }
+
+    // What the program shows after opening the project and pressing "Расчет".
+    static std::string ReportAfterCalculation(const std::string& projectBytes)
+    {
+        Workspace workspace = StartupWorkspace();
+        EXPECT_FALSE(OpenProjectFile(projectBytes, ',', workspace));
+        Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, ',');
+        return BuildReport(workspace).bytes;
+    }
+
+    fs::path m_folder;
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_F(CliReport, WritesTheReportOfTheCalculatedPlate)
+{
+    const std::string plate = project(MeasuredPlate());
+    ASSERT_EQ(run({plate, "-o", reportPath()}), cli::kExitOk) << m_err.str();
+    const std::string bytes = ReadBytes(reportPath());
+    EXPECT_EQ(bytes, ReportAfterCalculation(ReadBytes(plate)));
+    // The calculation ran: the specimen pair is in one of the lists.
+    const std::string text = Cp1251ToUtf8(bytes);
+    EXPECT_NE(text.find("[D,1] - "), std::string::npos);
+    EXPECT_NE(text.find("[D,2] - "), std::string::npos);
+    EXPECT_NE(text.find("/Сидоров/"), std::string::npos);
+    EXPECT_TRUE(m_out.str().empty());
+}
+
+TEST_F(CliReport, IncompleteDensitiesStillGiveTheReportWithEmptyLists)
+{
+    Workspace workspace = MeasuredPlate();
+    workspace.ras.densities.setCell(2, 4, "");
+    const std::string plate = project(workspace);
+    ASSERT_EQ(run({plate, "-o", reportPath()}), cli::kExitOk) << m_err.str();
+    EXPECT_NE(m_err.str().find("Заполните таблицу оптических плотностей"), std::string::npos);
+
+    Workspace opened = StartupWorkspace();
+    ASSERT_FALSE(OpenProjectFile(ReadBytes(plate), ',', opened));
+    EXPECT_EQ(ReadBytes(reportPath()), BuildReport(opened).bytes);
+    EXPECT_EQ(Cp1251ToUtf8(ReadBytes(reportPath())).find("[D,"), std::string::npos);
+}
+
+TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)
+{
+    Workspace workspace = MeasuredPlate();
+    workspace.ras.densities.setCell(1, 4, "0,9,1");
+    const std::string plate = project(workspace);
+    EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
+    EXPECT_NE(m_err.str().find("'0,9,1' is not a valid floating point value"), std::string::npos) << m_err.str();
+    EXPECT_EQ(ReadBytes(reportPath()), ReportAfterCalculation(ReadBytes(plate)));
+}
+
+TEST_F(CliReport, BadSpecimenCountWritesNoFile)
+{
+    Workspace workspace = MeasuredPlate();
+    workspace.rosp.samples.rows.front().count = "x";
+    const std::string plate = project(workspace);
+    WriteBytes(reportPath(), "earlier report");
+    EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
+    EXPECT_NE(m_err.str().find("'x' is not a valid integer value"), std::string::npos) << m_err.str();
+    EXPECT_EQ(ReadBytes(reportPath()), "earlier report");
+}
+
+TEST_F(CliReport, UnreadableProjectIsAUsageError)
+{
+    EXPECT_EQ(run({(m_folder / "missing.qdn").string(), "-o", reportPath()}), cli::kExitUsage);
+    EXPECT_FALSE(fs::exists(reportPath()));
+}
+
+TEST_F(CliReport, UnwritableReportIsAUsageError)
+{
+    const std::string plate = project(MeasuredPlate());
+    EXPECT_EQ(run({plate, "-o", (m_folder / "no-such-folder" / "report.txt").string()}), cli::kExitUsage);
+    EXPECT_FALSE(m_err.str().empty());
+}
+
+struct UsageCase {
+    const char* name;
+    cli::Arguments arguments; // "PLATE" stands for the project, "OUT" for the report
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class CliReportUsage : public CliReport, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliReportUsage, IsRefusedWithoutWriting)
+{
+    const std::string plate = project(MeasuredPlate());
+    cli::Arguments arguments = GetParam().arguments;
+    for (auto& argument : arguments) {
+        if (argument == "PLATE")
+            argument = plate;
+        else if (argument == "OUT")
+            argument = reportPath();
+    }
+    EXPECT_EQ(run(arguments), cli::kExitUsage);
+    EXPECT_FALSE(m_err.str().empty());
+    EXPECT_FALSE(fs::exists(reportPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliReport, CliReportUsage,
+    testing::Values(UsageCase{"NoArguments", {}},
+                    UsageCase{"NoOutput", {"PLATE"}},
+                    UsageCase{"OutputWithoutName", {"PLATE", "-o"}},
+                    UsageCase{"NoProject", {"-o", "OUT"}},
+                    UsageCase{"TwoProjects", {"PLATE", "PLATE", "-o", "OUT"}},
+                    UsageCase{"UnknownOption", {"PLATE", "-o", "OUT", "--viewer=notepad"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quvo

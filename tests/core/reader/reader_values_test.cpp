@@ -1,0 +1,153 @@
+#include "core/reader/reader_values.h"
+
+#include "core/plate/plate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace quvo {
+namespace {
+
+struct CleanCase {
+    const char* name;
+    std::string readText;
+    std::string cleaned;
+};
+
+void PrintTo(const CleanCase& clean, std::ostream* out) { *out << clean.name; }
+
+class CleanReadTextTest : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanReadTextTest, DeletesTheFirstOkThenEveryBlank)
+{
+    EXPECT_EQ(CleanReadText(GetParam().readText), GetParam().cleaned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CleanReadTextTest,
+    testing::Values(CleanCase{"Empty", "", ""},
+                    CleanCase{"ValuesThenOk", " 0.123 0.456OK", "0.1230.456"},
+                    CleanCase{"OnlyTheFirstOk", "a OK b OK", "abOK"},
+                    CleanCase{"OkMadeByTheDeletion", "O OKK", "OK"},
+                    CleanCase{"TabsStay", "\t0.123 \t", "\t0.123\t"}),
+    [](const testing::TestParamInfo<CleanCase>& info) { return std::string(info.param.name); });
+
+// 96 distinct values in plate order: well k (0 = A1, 1 = B1, ...) reads "k.xyz".
+std::string NinetySixValues()
+{
+    std::string text;
+    for (int well = 0; well < 96; ++well) {
+        char value[8];
+        std::snprintf(value, sizeof value, "%d.%03d", well % 10, well);
+        text += value;
+    }
+    return text;
+}
+
+std::string ValueOfWell(int column, int row)
+{
+    const int well = (column - 1) * kPlateRows + (row - 1);
+    char value[8];
+    std::snprintf(value, sizeof value, "%d,%03d", well % 10, well);
+    return value;
+}
+
+TextGrid PlateMapUsing(const std::function<bool(int column, int row)>& used)
+{
+    TextGrid map = MakePlateGrid();
+    ForEachWell([&](int column, int row) { map.setCell(column, row, used(column, row) ? "2.1" : std::string(kEmptyWell)); });
+    return map;
+}
+
+TextGrid DensitiesWith(const std::string& text)
+{
+    TextGrid densities = MakePlateGrid();
+    WriteGridHeaders(densities);
+    ForEachWell([&](int column, int row) { densities.setCell(column, row, text); });
+    return densities;
+}
+
+TEST(DistributeValues, FillsEveryUsedWellColumnByColumn)
+{
+    std::string readText = NinetySixValues();
+    TextGrid densities = DensitiesWith("old");
+    DistributeValues(readText, PlateMapUsing([](int, int) { return true; }), densities, ',');
+    ForEachWell([&](int column, int row) { EXPECT_EQ(densities.cell(column, row), ValueOfWell(column, row)) << WellName(column, row); });
+    EXPECT_EQ(readText, "");
+}
+
+TEST(DistributeValues, OnlyUsedWellsTakeTheirValue)
+{
+    std::string readText = NinetySixValues();
+    TextGrid densities = DensitiesWith("old");
+    // Every third well used: the values of the others are consumed all the same.
+    const auto used = [](int column, int row) { return ((column - 1) * kPlateRows + row - 1) % 3 == 0; };
+    DistributeValues(readText, PlateMapUsing(used), densities, ',');
+    ForEachWell([&](int column, int row) {
+        EXPECT_EQ(densities.cell(column, row), used(column, row) ? ValueOfWell(column, row) : "old") << WellName(column, row);
+    });
+    EXPECT_EQ(densities.cell(1, 0), "1");
+    EXPECT_EQ(densities.cell(0, 1), "A");
+}
+
+TEST(DistributeValues, AllWellsEmptyLeavesTheGridAlone)
+{
+    std::string readText = NinetySixValues() + "rest";
+    TextGrid densities = DensitiesWith("old");
+    const TextGrid before = densities;
+    DistributeValues(readText, PlateMapUsing([](int, int) { return false; }), densities, ',');
+    EXPECT_EQ(densities, before);
+    EXPECT_EQ(readText, "rest");
+}
+
+TEST(DistributeValues, ShortAndMissingValuesAreWrittenAsTheyAre)
+{
+    std::string readText = "0.1110.2220.3";
+    TextGrid densities = DensitiesWith("old");
+    DistributeValues(readText, PlateMapUsing([](int, int) { return true; }), densities, '.');
+    EXPECT_EQ(densities.cell(1, 1), "0.111");
+    EXPECT_EQ(densities.cell(1, 2), "0.222");
+    EXPECT_EQ(densities.cell(1, 3), "0.3");
+    EXPECT_EQ(densities.cell(1, 4), "");
+    EXPECT_EQ(densities.cell(12, 8), "");
+}
+
+struct SeparatorCase {
+    const char* name;
+    std::string value;
+    char separator;
+    std::string written;
+};
+
+void PrintTo(const SeparatorCase& separator, std::ostream* out) { *out << separator.name; }
+
+class DecimalSeparatorTest : public testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(DecimalSeparatorTest, ValuesTakeTheLocaleSeparator)
+{
+    std::string readText = GetParam().value;
+    const auto values = TakeValuesForUsedWells(readText, PlateMapUsing([](int, int) { return true; }), GetParam().separator);
+    ASSERT_EQ(values.size(), 96u);
+    EXPECT_EQ(values.front(), (WellValue{1, 1, GetParam().written}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Separators, DecimalSeparatorTest,
+    testing::Values(SeparatorCase{"PointToComma", "0.123", ',', "0,123"},
+                    SeparatorCase{"PointStays", "0.123", '.', "0.123"},
+                    SeparatorCase{"CommaToPoint", "0,123", '.', "0.123"},
+                    SeparatorCase{"NoSeparator", "12345", ',', "12345"}),
+    [](const testing::TestParamInfo<SeparatorCase>& info) { return std::string(info.param.name); });
+
+TEST(TakeValuesForUsedWells, CountsCharactersNotBytes)
+{
+    std::string readText = "ДаДаД0.123";
+    const auto values = TakeValuesForUsedWells(readText, PlateMapUsing([](int, int) { return true; }), '.');
+    EXPECT_EQ(values[0].text, "ДаДаД");
+    EXPECT_EQ(values[1].text, "0.123");
+}
+
+} // namespace
+} // namespace quvo

@@ -1,0 +1,352 @@
+// "Получить данные" and "Прервать" of Ras, the frame's hidden reader controls and closing the
+// program during an acquisition, against the simulated reader on pseudo-terminals.
+
+#include "tests/gui/program_fixture.h"
+#include "tests/support/pty_support.h"
+
+#include "gui/program_state.h"
+#include "gui/widgets/string_grid.h"
+#include "gui/workspace_windows.h"
+#include "gui/ras_cell_delegates.h"
+#include "gui/ras_window.h"
+#include "core/plate/plate.h"
+#include "gui/rosp_window.h"
+#include "gui/log_window.h"
+#include "gui/reader/reader_link_host.h"
+#include "gui/reader_settings_window.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using quvo::gui::Dialogs;
+using quvo::gui::Windows;
+using quvo::test::Component;
+
+namespace {
+
+// 96 distinct densities of 5 characters, A1, B1, ..., H12.
+QStringList plateValues()
+{
+    QStringList values;
+    for (int well = 0; well < quvo::kPlateColumns * quvo::kPlateRows; ++well)
+        values << QString::number(0.100 + 0.007 * well, 'f', 3);
+    return values;
+}
+
+QString valueOf(const QStringList& values, int column, int row)
+{
+    QString value = values[(column - 1) * quvo::kPlateRows + (row - 1)];
+    return value.replace(QChar('.'), QChar(quvo::gui::LocaleDecimalSeparator()));
+}
+
+bool anyLineEndsWith(const QStringList& lines, const QString& literal)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(literal); });
+}
+
+} // namespace
+
+class AcquisitionWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_serial = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_serial->isValid());
+        qputenv("QUVO_SERIAL_DIR", QFile::encodeName(m_serial->path()));
+        m_program.start();
+        QVERIFY(m_program.exposed());
+        m_ras = Windows().Ras;
+        m_go = Component<QPushButton>(m_ras, "Go");
+        m_stop = Component<QPushButton>(m_ras, "StopBtn");
+        m_label = Component<QLabel>(m_ras, "Label2");
+        m_densities = Component<quvo::gui::StringGrid>(m_ras, "PlData");
+        m_log = Windows().Form5;
+    }
+
+    void cleanup()
+    {
+        m_simulator.reset();
+        m_program.stop();
+        m_serial.reset();
+        qunsetenv("QUVO_SERIAL_DIR");
+    }
+
+    void completedAcquisitionFillsTheUsedWells()
+    {
+        const QStringList values = plateValues();
+        const QString valuesFile = m_serial->filePath("values.txt");
+        {
+            QFile file(valuesFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(values.join(QChar('\n')).toLatin1());
+        }
+        startSimulator(5, {"--fast", "--values=" + valuesFile.toStdString()});
+        choosePort(5);
+
+        // An empty well keeps what it holds.
+        const quvo::TextGrid plateMap = Windows().Rosp->PlData->toTextGrid();
+        int emptyColumn = 0;
+        int emptyRow = 0;
+        int used = 0;
+        quvo::ForEachWell([&](int column, int row) {
+            if (plateMap.cell(column, row) == quvo::kEmptyWell) {
+                emptyColumn = column;
+                emptyRow = row;
+            } else {
+                ++used;
+            }
+        });
+        QVERIFY(emptyColumn > 0);
+        QVERIFY(used > 0);
+        m_densities->setCell(emptyColumn, emptyRow, "kept");
+
+        // What the controls show once the data arrive.
+        QString labelWithData;
+        QColor colourWithData;
+        bool goEnabledWithData = true;
+        bool stopVisibleWithData = false;
+        QObject watcher;
+        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+            if (labelWithData.isEmpty() && m_log->memRead1->toPlainText().contains(" Данные к обработке : ")) {
+                labelWithData = m_label->text();
+                colourWithData = m_label->palette().color(QPalette::WindowText);
+                goEnabledWithData = m_go->isEnabled();
+                stopVisibleWithData = m_stop->isVisible();
+            }
+        });
+
+        m_go->click();
+
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+        QStringList wrong;
+        quvo::ForEachWell([&](int column, int row) {
+            const QString expected = plateMap.cell(column, row) == quvo::kEmptyWell
+                                         ? (column == emptyColumn && row == emptyRow ? QStringLiteral("kept") : QString())
+                                         : valueOf(values, column, row);
+            if (m_densities->cell(column, row) != expected)
+                wrong << QString::fromStdString(quvo::WellName(column, row)) + ": " + m_densities->cell(column, row)
+                             + " instead of " + expected;
+        });
+        QCOMPARE(wrong, QStringList());
+
+        const QStringList lines = m_log->lines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(lines.front().endsWith(" Попытка инициализации ..."));
+        QVERIFY(anyLineEndsWith(lines, " Инициализация успешно ..."));
+        QVERIFY(anyLineEndsWith(lines, " Столбцов для сканирования:12"));
+        QVERIFY(anyLineEndsWith(lines, " Команда выполнена прибором ..."));
+        QVERIFY(std::any_of(lines.begin(), lines.end(),
+                            [](const QString& line) { return line.contains(" Данные к обработке : "); }));
+
+        QCOMPARE(labelWithData, QStringLiteral("Установлено"));
+        QCOMPARE(colourWithData, QColor(0, 128, 0));
+        QVERIFY(!goEnabledWithData);
+        QVERIFY(stopVisibleWithData);
+        verifyIdle();
+    }
+
+    void stopDuringThePollLeavesTheGridAndFreesThePort()
+    {
+        // Port 1, so that the hidden "Инициализация" can show the port is free again.
+        startSimulator(1, {"--fast"});
+        choosePort(1);
+        bool stopped = false;
+        QObject watcher;
+        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+            // The first data come during the poll; the operator clicks on the next pass.
+            if (!stopped && m_log->memRead1->toPlainText().contains(" Получены данные : ")) {
+                stopped = true;
+                QTimer::singleShot(0, m_stop, &QPushButton::click);
+            }
+        });
+
+        m_go->click();
+
+        QVERIFY(stopped);
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+        QVERIFY(m_densities->toTextGrid() == quvo::MakeEmptyDataGrid());
+        QVERIFY(!m_log->memRead1->toPlainText().contains(" Данные к обработке : "));
+        verifyIdle();
+
+        Windows().Form1->Button1Click();
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+        QVERIFY(Windows().Form1->readerLink().link().ReaderPort);
+    }
+
+    void silentReaderWaitsUntilStopped()
+    {
+        startSimulator(3, {"--silent"});
+        choosePort(3);
+        m_densities->setCell(1, 1, "0.500");
+        bool stopped = false;
+        QObject watcher;
+        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+            if (stopped)
+                return;
+            stopped = true;
+            // Runs while the acquisition waits for the answer to "E".
+            QTimer::singleShot(0, this, [this] {
+                // A second acquisition cannot start inside the first.
+                m_ras->GoClick();
+                m_go->click();
+                Windows().Form1->Button1Click();
+                m_stop->click();
+            });
+        });
+
+        m_go->click();
+
+        QVERIFY(stopped);
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+        const QStringList lines = m_log->lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.front().endsWith(" Попытка инициализации ..."));
+        QCOMPARE(m_densities->cell(1, 1), QStringLiteral("0.500"));
+        verifyIdle();
+    }
+
+    void portThatCannotBeOpenedShowsTheError_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("default port 0") << -1 << "Error opening port COM0.";
+        QTest::newRow("no device") << 9 << "Error opening port COM9.";
+    }
+    void portThatCannotBeOpenedShowsTheError()
+    {
+        QFETCH(int, port);
+        QFETCH(QString, message);
+        if (port >= 0)
+            choosePort(port);
+
+        m_go->click();
+
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
+        QCOMPARE(shown.front().text, message);
+        QCOMPARE(m_log->lines(), QStringList());
+        verifyIdle();
+    }
+
+    void closingDuringAnAcquisitionEndsItThenCloses()
+    {
+        startSimulator(4, {"--silent"});
+        choosePort(4);
+        TForm1* frame = m_program.frame();
+        std::optional<bool> closedAtOnce;
+        QObject watcher;
+        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+            if (!closedAtOnce.has_value())
+                QTimer::singleShot(0, frame, [&] { closedAtOnce = frame->close(); });
+        });
+
+        m_go->click();
+
+        QCOMPARE(closedAtOnce, std::optional<bool>(false));
+        // The port is closed before the frame goes.
+        QVERIFY(!frame->readerLink().link().ReaderPort);
+        QVERIFY(!frame->readerLink().acquiring());
+        QCOMPARE(m_label->text(), QStringLiteral("Нет"));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 10000);
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+    }
+
+    void closingWithoutAnAcquisitionClosesAtOnce()
+    {
+        QVERIFY(m_program.frame()->close());
+        QVERIFY(!m_program.frame()->isVisible());
+    }
+
+    void hiddenControlsUsePortOne()
+    {
+        TForm1* frame = m_program.frame();
+        auto* edit = Component<QLineEdit>(frame, "edtWrite");
+        QVERIFY(!Component<QPushButton>(frame, "Button1")->isVisible());
+        QVERIFY(!Component<QPushButton>(frame, "Button2")->isVisible());
+        quvo::PortNumber() = 7; // not the hidden controls' port
+
+        // No port open: "тест" sends nothing and says nothing.
+        frame->Button2Click();
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+
+        frame->Button1Click();
+        auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().text, QStringLiteral("Error opening port COM1."));
+
+        quvo::test::Pty pty;
+        std::filesystem::create_symlink(pty.path(), QFile::encodeName(m_serial->filePath("COM1")).toStdString());
+        frame->Button1Click();
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+
+        edit->setText("J 12");
+        frame->Button2Click();
+        QCOMPARE(pty.receive(6), std::string("J 12\n\r"));
+        edit->setText("Ж");
+        frame->Button2Click();
+        QCOMPARE(pty.receive(3), std::string("\xC6\n\r"));
+
+        // Answers reach the log between acquisitions too.
+        pty.send("OK\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(anyLineEndsWith(m_log->lines(), " Команда выполнена прибором ..."), 10000);
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+    }
+
+private:
+    void startSimulator(int port, std::vector<std::string> options)
+    {
+        const std::string link = QFile::encodeName(m_serial->filePath("COM" + QString::number(port))).toStdString();
+        m_simulator = std::make_unique<quvo::test::Simulator>(link, std::move(options));
+        QVERIFY(!m_simulator->terminal().empty());
+    }
+
+    // "Настройка ридера": the number picked from the list and accepted.
+    void choosePort(int port)
+    {
+        TForm7* dialog = Windows().Form7;
+        dialog->FormShow();
+        auto* list = Component<QComboBox>(dialog, "PortN");
+        list->setCurrentIndex(list->findText(QString::number(port)));
+        Component<QPushButton>(dialog, "Button1")->click();
+        QCOMPARE(quvo::PortNumber(), port);
+    }
+
+    // Between acquisitions: no port, "Нет" in red, Go enabled, StopBtn hidden.
+    void verifyIdle()
+    {
+        QCOMPARE(m_label->text(), QStringLiteral("Нет"));
+        QCOMPARE(m_label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(m_go->isEnabled());
+        QVERIFY(m_stop->isHidden());
+        QVERIFY(!m_program.frame()->readerLink().acquiring());
+        QVERIFY(!m_program.frame()->readerLink().link().ReaderPort);
+    }
+
+    quvo::test::Program m_program;
+    std::unique_ptr<QTemporaryDir> m_serial;
+    std::unique_ptr<quvo::test::Simulator> m_simulator;
+    TRas* m_ras = nullptr;
+    QPushButton* m_go = nullptr;
+    QPushButton* m_stop = nullptr;
+    QLabel* m_label = nullptr;
+    quvo::gui::StringGrid* m_densities = nullptr;
+    TForm5* m_log = nullptr;
+};
+
+QTEST_MAIN(AcquisitionWindowTest)
+#include "acquisition_window_test.moc"

@@ -1,0 +1,501 @@
+// The frame: start-up, its menus and tool bar, "Новый", "Открыть ..." and "Сохранить ...".
+
+#include "tests/gui/program_fixture.h"
+
+#include "gui/about_window.h"
+#include "gui/option_window.h"
+#include "gui/workspace_windows.h"
+#include "gui/ras_window.h"
+#include "core/text/cp1251.h"
+#include "gui/rosp_window.h"
+#include "core/project/project_file.h"
+#include "gui/prop_window.h"
+#include "gui/log_window.h"
+#include "gui/reader_settings_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using quvo::gui::Dialogs;
+using quvo::gui::Windows;
+using quvo::test::Component;
+
+namespace {
+
+const QString kFixture = QStringLiteral(QUVO_TEST_DATA "/gui_kit03_horizontal.qdn");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList labelTexts()
+{
+    QStringList texts;
+    for (std::string_view name : quvo::kLabelNames)
+        texts << Component<QLabel>(Windows().Ras, std::string(name).c_str())->text();
+    return texts;
+}
+
+const QStringList kDashes(quvo::kLabelCount, QStringLiteral("-"));
+
+QString frameCaption(int kit)
+{
+    return QString::fromStdString(quvo::FrameCaption(quvo::kKitEntries[static_cast<std::size_t>(kit - 1)]));
+}
+
+// Labels with texts, so a reset shows.
+void setLabelsToNumbers()
+{
+    quvo::CalcWindowState state = Windows().Ras->calcState();
+    for (int id = 0; id < quvo::kLabelCount; ++id)
+        state.labels[static_cast<std::size_t>(id)].text = std::to_string(id);
+    state.results.setCell(1, 1, "0.5");
+    Windows().Ras->setCalcState(state);
+}
+
+// What the operator sees of the project, as plain data, plus the caption.
+struct Screen {
+    quvo::Workspace workspace;
+    QString caption;
+    bool operator==(const Screen&) const = default;
+};
+
+Screen screen()
+{
+    return {quvo::gui::GatherWorkspace(), Windows().Form1->windowTitle()};
+}
+
+} // namespace
+
+class FrameWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_program.start();
+        QVERIFY(m_program.exposed());
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+    }
+    void cleanup()
+    {
+        m_program.stop();
+        m_folder.reset();
+    }
+
+    void startUpCreatesEveryWindowOnce()
+    {
+        const auto& windows = Windows();
+        QCOMPARE(windows.Form1, m_program.frame());
+        QVERIFY(windows.Prop && windows.Rosp && windows.Ras && windows.Form5 && windows.Form7 && windows.Option
+                && windows.Form9);
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("Quvo"));
+        QCOMPARE(m_program.frame()->windowTitle(), frameCaption(1));
+        QCOMPARE(m_program.frame()->size(), QSize(1132, 672));
+        QCOMPARE(labelTexts(), kDashes);
+        // Only the three child windows are on show.
+        QVERIFY(windows.Prop->isVisible() && windows.Rosp->isVisible() && windows.Ras->isVisible());
+        QVERIFY(!windows.Form5->isVisible() && !windows.Form7->isVisible() && !windows.Option->isVisible()
+                && !windows.Form9->isVisible());
+    }
+
+    void childWindowsStandSideBySide()
+    {
+        auto* area = Component<QMdiArea>(m_program.frame(), "ClientArea");
+        QCOMPARE(area->subWindowList().size(), 3);
+        const QMdiSubWindow* prop = Component<QMdiSubWindow>(area, "PropFrame");
+        const QMdiSubWindow* rosp = Component<QMdiSubWindow>(area, "RospFrame");
+        const QMdiSubWindow* ras = Component<QMdiSubWindow>(area, "RasFrame");
+        QVERIFY(prop->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(prop->pos(), QPoint(0, 0));
+        QCOMPARE(prop->size(), QSize(509, 96));
+        QCOMPARE(rosp->pos(), QPoint(0, prop->height()));
+        QCOMPARE(ras->pos(), QPoint(prop->width(), 0));
+        QCOMPARE(Windows().Rosp->size(), QSize(509, 378));
+        QCOMPARE(Windows().Ras->size(), QSize(562, 519));
+        QCOMPARE(Windows().Prop->windowTitle(), QStringLiteral("Параметры проекта"));
+        QCOMPARE(Windows().Rosp->windowTitle(), QStringLiteral("Роспись планшета"));
+        QCOMPARE(Windows().Ras->windowTitle(), QStringLiteral("Расчет"));
+    }
+
+    void closingAChildWindowOnlyMinimisesIt()
+    {
+        auto* rosp = Component<QMdiSubWindow>(m_program.frame(), "RospFrame");
+        rosp->close();
+        QVERIFY(rosp->isMinimized());
+        QVERIFY(!rosp->isHidden());
+    }
+
+    void menusAndToolBar_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("glyph");
+        QTest::newRow("Новый") << "N4" << "Новый" << true << false;
+        QTest::newRow("Открыть") << "N5" << "Открыть ..." << true << true;
+        QTest::newRow("Сохранить") << "N6" << "Сохранить ..." << true << true;
+        QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false;
+        QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false;
+        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false;
+        QTest::newRow("tool bar Открыть") << "MenuItem3" << "Открыть ..." << true << true;
+        QTest::newRow("tool bar Сохранить") << "MenuItem4" << "Сохранить ..." << true << true;
+    }
+    void menusAndToolBar()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(bool, glyph);
+        const auto* action = Component<QAction>(m_program.frame(), name.toLatin1().constData());
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->isEnabled(), enabled);
+        QCOMPARE(!action->icon().isNull(), glyph);
+    }
+
+    void menuTitlesAndToolBarLook()
+    {
+        QCOMPARE(Component<QMenu>(m_program.frame(), "N1")->title(), QStringLiteral("Файл"));
+        QCOMPARE(Component<QMenu>(m_program.frame(), "N2")->title(), QStringLiteral("Настройки"));
+        QCOMPARE(Component<QMenu>(m_program.frame(), "N3")->title(), QStringLiteral("Помощь"));
+        auto* toolBar = Component<QToolBar>(m_program.frame(), "ToolBar1");
+        QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QCOMPARE(toolBar->actions().size(), 2);
+        for (QAction* action : toolBar->actions()) {
+            const QWidget* button = toolBar->widgetForAction(action);
+            QCOMPARE(button->height(), 36);
+            QVERIFY(button->width() >= 72);
+            QVERIFY(button->width() >= button->sizeHint().width()); // the caption is not cut
+        }
+        // The buttons show the whole captions, as the menu items do.
+        const auto buttonText = [toolBar](const char* name) {
+            auto* button = qobject_cast<QToolButton*>(
+                toolBar->widgetForAction(Component<QAction>(toolBar->parent(), name)));
+            return button ? button->text() : QString();
+        };
+        QCOMPARE(buttonText("MenuItem3"), QStringLiteral("Открыть ..."));
+        QCOMPARE(buttonText("MenuItem4"), QStringLiteral("Сохранить ..."));
+        QVERIFY(Component<QStatusBar>(m_program.frame(), "StatusBar1")->isVisible());
+    }
+
+    void readerTestControlsAreHidden()
+    {
+        auto* frame = m_program.frame();
+        QCOMPARE(Component<QPushButton>(frame, "Button1")->text(), QStringLiteral("Инициализация"));
+        QCOMPARE(Component<QPushButton>(frame, "Button2")->text(), QStringLiteral("тест"));
+        QCOMPARE(Component<QLineEdit>(frame, "edtWrite")->text(), QStringLiteral("edtWrite"));
+        QVERIFY(Component<QPushButton>(frame, "Button1")->isHidden());
+        QVERIFY(Component<QPushButton>(frame, "Button2")->isHidden());
+        QVERIFY(Component<QLineEdit>(frame, "edtWrite")->isHidden());
+    }
+
+    void logWindowStaysHiddenWhateverItHolds()
+    {
+        TForm5* log = Windows().Form5;
+        QCOMPARE(log->windowTitle(), QStringLiteral("Form5"));
+        for (int i = 0; i < 3; ++i)
+            log->appendLine(QStringLiteral("12:00:0%1 строка").arg(i));
+        QCOMPARE(log->lines(), QStringList({"12:00:00 строка", "12:00:01 строка", "12:00:02 строка"}));
+        QCOMPARE(Component<QPlainTextEdit>(log, "memRead1")->toPlainText().count('\n'), 2);
+        QVERIFY(!log->isVisible());
+    }
+
+    void aboutBoxAndOptions()
+    {
+        const TForm9* about = Windows().Form9;
+        QCOMPARE(about->windowTitle(), QStringLiteral("О программе ..."));
+        QVERIFY(about->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(Component<QLabel>(about, "Label1")->text(),
+                 QStringLiteral("Программа  для расчета значений исследований"));
+        const QStringList kits = Component<QPlainTextEdit>(about, "Memo1")->toPlainText().split('\n');
+        QCOMPARE(kits.size(), 6);
+        for (int kit = 1; kit <= 6; ++kit)
+            QVERIFY(kits[kit - 1].startsWith(QStringLiteral("0%1 - ").arg(kit)));
+        QVERIFY(Component<QPlainTextEdit>(about, "Memo1")->isReadOnly());
+        QVERIFY(Component<QLabel>(about, "Label3")->text().startsWith("Quvo, "));
+        QVERIFY(Component<QLabel>(about, "Label3")->text().endsWith(", версия " QUVO_VERSION));
+
+        QCOMPARE(Windows().Option->windowTitle(), QStringLiteral("Опции"));
+        QCOMPARE(Windows().Option->size(), QSize(730, 247));
+        QVERIFY(Windows().Option->children().size() <= 1); // its layout at most: no controls
+    }
+
+    void newResetsOnlyTheTenLabels()
+    {
+        setLabelsToNumbers();
+        Component<QLineEdit>(Windows().Prop, "IspName")->setText("Иванов");
+        const quvo::Workspace before = quvo::gui::GatherWorkspace();
+        const QString caption = m_program.frame()->windowTitle();
+
+        Component<QAction>(m_program.frame(), "N4")->trigger();
+
+        QCOMPARE(labelTexts(), kDashes);
+        quvo::Workspace expected = before;
+        quvo::ResetLabelTexts(expected.ras.labels);
+        QVERIFY(quvo::gui::GatherWorkspace() == expected);
+        QCOMPARE(m_program.frame()->windowTitle(), caption);
+    }
+
+    void saveWritesTheWindowsToTheFile()
+    {
+        Component<QLineEdit>(Windows().Prop, "IspName")->setText("Иванов");
+        Dialogs::setNextFileName(m_folder->filePath("plate"));
+        Component<QAction>(m_program.frame(), "N6")->trigger();
+
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        const QByteArray bytes = readFile(m_folder->filePath("plate.qdn"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QList<QByteArray> lines = bytes.chopped(2).split('\n');
+        QCOMPARE(lines.size(), 255); // the default project: one sample row
+        QCOMPARE(lines[0], QByteArray::fromStdString(quvo::Utf8ToCp1251("Иванов")) + '\r');
+        QCOMPARE(lines[1], QByteArray::fromStdString(quvo::Utf8ToCp1251(quvo::kKitEntries[0])) + '\r');
+        // Records 11 and 12: the row count and the sample list, column by column.
+        const QStringList expected{"2", "№", "1", "", "Проба ", "Проба №1", "", "Кол-во", "1", ""};
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(QString::fromStdString(quvo::Cp1251ToUtf8(lines[126 + i].chopped(1).toStdString())),
+                     expected[i]);
+        // Saving changes nothing on screen.
+        QCOMPARE(Component<QLineEdit>(Windows().Prop, "IspName")->text(), QStringLiteral("Иванов"));
+    }
+
+    void saveOfTheStartUpStateWritesTheStartUpProject()
+    {
+        Dialogs::setNextFileName(m_folder->filePath("start.qdn"));
+        Component<QAction>(m_program.frame(), "MenuItem4")->trigger(); // the tool bar button
+        QCOMPARE(readFile(m_folder->filePath("start.qdn")),
+                 QByteArray::fromStdString(quvo::SaveProjectFile(quvo::StartupWorkspace())));
+    }
+
+    void saveCancelledWritesNothing()
+    {
+        Dialogs::setNextFileName(QString());
+        Component<QAction>(m_program.frame(), "N6")->trigger();
+        QVERIFY(QDir(m_folder->path()).isEmpty());
+        QVERIFY(Dialogs::takeShown().isEmpty());
+    }
+
+    void saveIntoAMissingFolderShowsTheError()
+    {
+        Dialogs::setNextFileName(m_folder->filePath("no-such-folder/plate.qdn"));
+        Component<QAction>(m_program.frame(), "N6")->trigger();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
+        QVERIFY(!shown.front().text.isEmpty());
+        QVERIFY(!QFile::exists(m_folder->filePath("no-such-folder/plate.qdn")));
+    }
+
+    void openShowsTheFileInTheWindows_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("density");
+        QTest::newRow("menu, full stop") << "N5" << QLocale::c() << "0.512";
+        QTest::newRow("tool bar, comma") << "MenuItem3" << QLocale(QLocale::Russian, QLocale::Russia) << "0,512";
+    }
+    void openShowsTheFileInTheWindows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, density);
+        QLocale::setDefault(locale);
+        setLabelsToNumbers();
+        Dialogs::setNextFileName(kFixture);
+
+        Component<QAction>(m_program.frame(), action.toLatin1().constData())->trigger();
+
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QCOMPARE(m_program.frame()->windowTitle(), frameCaption(3));
+        const TProp* prop = Windows().Prop;
+        QCOMPARE(Component<QLineEdit>(prop, "IspName")->text(), QStringLiteral("Петров"));
+        QCOMPARE(Component<QComboBox>(prop, "NaborName")->currentIndex(), 2);
+
+        const TRosp* rosp = Windows().Rosp;
+        const auto* map = Component<QTableWidget>(rosp, "PlData");
+        QCOMPARE(map->item(1, 1)->text(), QStringLiteral("K+"));
+        QCOMPARE(map->item(3, 1)->text(), QStringLiteral("1.1"));
+        QCOMPARE(map->item(2, 2)->text(), QStringLiteral("2.2"));
+        const auto* samples = Component<QTableWidget>(rosp, "PlProb");
+        QCOMPARE(samples->rowCount(), 3);
+        QCOMPARE(samples->item(2, 1)->text(), QStringLiteral("Корова 15"));
+        QCOMPARE(samples->item(2, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(Component<QLineEdit>(rosp, "Edit1")->text(), QStringLiteral("Планшет 7"));
+        QCOMPARE(Component<QComboBox>(rosp, "LunkaX")->currentText(), QStringLiteral("C"));
+        QCOMPARE(Component<QComboBox>(rosp, "LunkaY")->currentText(), QStringLiteral("5"));
+        QCOMPARE(Component<QComboBox>(rosp, "ComboBox4")->currentText(), QStringLiteral("02"));
+        // The orientation stored with the plate survives the kit change of the open.
+        QVERIFY(Component<QRadioButton>(rosp, "RadioButton1")->isChecked());
+        QVERIFY(Component<QRadioButton>(rosp, "RadioButton1")->isVisible());
+        QVERIFY(Component<QRadioButton>(rosp, "RG0")->isChecked());
+        QVERIFY(Component<QWidget>(rosp, "RG")->isHidden()); // kit 03 does not tell milk from serum
+
+        const auto* densities = Component<QTableWidget>(Windows().Ras, "PlData");
+        QCOMPARE(densities->item(1, 1)->text(), density);
+        QCOMPARE(densities->item(5, 5)->text(), QString());
+        const auto* results = Component<QTableWidget>(Windows().Ras, "RasTab");
+        QCOMPARE(results->item(1, 1)->text(), QString());
+        QCOMPARE(labelTexts(), kDashes);
+    }
+
+    void saveThenOpenGivesTheSameWindows()
+    {
+        Component<QLineEdit>(Windows().Prop, "IspName")->setText("Сидорова");
+        Component<QComboBox>(Windows().Prop, "NaborName")->setCurrentIndex(3);
+        TRosp* rosp = Windows().Rosp;
+        Component<QPushButton>(rosp, "Button3")->click();
+        Component<QPushButton>(rosp, "Button3")->click();
+        Component<QRadioButton>(rosp, "RadioButton1")->setChecked(true);
+        Component<QRadioButton>(rosp, "RG0")->setChecked(true);
+        Component<QPushButton>(rosp, "Button1")->click();
+        const Screen saved = screen();
+        Dialogs::setNextFileName(m_folder->filePath("round.qdn"));
+        Component<QAction>(m_program.frame(), "N6")->trigger();
+
+        m_program.stop();
+        m_program.start();
+        Dialogs::setNextFileName(m_folder->filePath("round.qdn"));
+        Component<QAction>(m_program.frame(), "N5")->trigger();
+
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(screen() == saved);
+    }
+
+    void openOfABadFileChangesNothing_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("replacement");
+        QTest::newRow("kit digit not a digit") << 1 << QByteArray("0X - набор");
+        QTest::newRow("kit line too short") << 1 << QByteArray("0");
+        QTest::newRow("kit 07") << 1 << QByteArray("07 - набор");
+        QTest::newRow("row count not a number") << 126 << QByteArray("три");
+        QTest::newRow("row count empty") << 126 << QByteArray();
+    }
+    void openOfABadFileChangesNothing()
+    {
+        QFETCH(int, line);
+        QFETCH(QByteArray, replacement);
+        QList<QByteArray> lines = readFile(kFixture).split('\n');
+        lines[line] = QByteArray::fromStdString(quvo::Utf8ToCp1251(QString::fromUtf8(replacement).toStdString()))
+                      + '\r';
+        const QString path = m_folder->filePath("bad.qdn");
+        writeFile(path, lines.join('\n'));
+        setLabelsToNumbers();
+        const Screen before = screen();
+
+        Dialogs::setNextFileName(path);
+        Component<QAction>(m_program.frame(), "N5")->trigger();
+
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
+        QVERIFY(!shown.front().text.isEmpty());
+        QVERIFY(screen() == before); // the ten labels included
+    }
+
+    void openOfAListWithoutSamplesThenAddAndDelete()
+    {
+        // Record 11 of 1: the sample list has its header row only.
+        QList<QByteArray> lines = readFile(kFixture).split('\n');
+        const int countLine = 126;
+        const int oldCount = lines[countLine].trimmed().toInt();
+        QList<QByteArray> edited = lines.mid(0, countLine);
+        edited << "1\r";
+        for (int column = 0; column < 3; ++column) {
+            edited << lines[countLine + 1 + column * (oldCount + 1)];
+            edited << "\r";
+        }
+        edited << lines.mid(countLine + 1 + 3 * (oldCount + 1));
+        const QString path = m_folder->filePath("empty-list.qdn");
+        writeFile(path, edited.join('\n'));
+
+        Dialogs::setNextFileName(path);
+        Component<QAction>(m_program.frame(), "N5")->trigger();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        auto* samples = Component<QTableWidget>(Windows().Rosp, "PlProb");
+        QCOMPARE(samples->rowCount(), 1);
+
+        Component<QPushButton>(Windows().Rosp, "Button3")->click();
+        QCOMPARE(samples->rowCount(), 2);
+        QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба №1"));
+        QCOMPARE(samples->currentRow(), 1);
+        Component<QPushButton>(Windows().Rosp, "Button2")->click();
+        QCOMPARE(samples->rowCount(), 2);
+        QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба крови №1"));
+    }
+
+    void openOfAMissingFileShowsTheErrorAndChangesNothing()
+    {
+        setLabelsToNumbers();
+        const Screen before = screen();
+        Dialogs::setNextFileName(m_folder->filePath("missing.qdn"));
+        Component<QAction>(m_program.frame(), "N5")->trigger();
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
+        QVERIFY(screen() == before);
+    }
+
+    void openCancelledChangesNothing()
+    {
+        setLabelsToNumbers();
+        const Screen before = screen();
+        Dialogs::setNextFileName(QString());
+        Component<QAction>(m_program.frame(), "N5")->trigger();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(screen() == before);
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter gets a full stop") << "Файл не найден" << "Файл не найден.";
+        QTest::newRow("full stop stays alone") << "Готово." << "Готово.";
+        QTest::newRow("quote is above the full stop") << "'x' is not a valid integer value"
+                                                     << "'x' is not a valid integer value.";
+        QTest::newRow("exclamation mark is below it") << "Нет данных!" << "Нет данных!";
+        QTest::newRow("empty stays empty") << "" << "";
+    }
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        Dialogs::error(m_program.frame(), message);
+        const auto boxes = Dialogs::takeShown();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.front().kind, Dialogs::Shown::Error);
+        QCOMPARE(boxes.front().text, shown);
+    }
+
+private:
+    quvo::test::Program m_program;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+QTEST_MAIN(FrameWindowTest)
+#include "frame_window_test.moc"

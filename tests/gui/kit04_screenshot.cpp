@@ -1,0 +1,73 @@
+// Saves a PNG of the whole program after a kit 04 calculation, so that a person can check
+// that every window is readable and the Cyrillic texts are rendered. Run by
+// scripts/screenshot.sh; not a test.
+#include "gui/widgets/dialogs.h"
+#include "gui/frame_window.h"
+#include "gui/program_windows.h"
+#include "gui/workspace_windows.h"
+#include "gui/ras_window.h"
+#include "core/text/conversion.h"
+#include "gui/rosp_window.h"
+#include "gui/prop_window.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fputs("Usage: quvo_kit04_screenshot OUTPUT.png\n", stderr);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Quvo");
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as in the laboratory
+    quvo::gui::Dialogs::startRecording(); // the validity messages must not block
+
+    TForm1 frame;
+    frame.show();
+
+    auto& windows = quvo::gui::Windows();
+    windows.Prop->setParameters({"Петрова Е.В.", quvo::kKitEntries[3]});
+    windows.Prop->NaborNameChange();
+
+    quvo::PlateLayout layout = windows.Rosp->plateLayout();
+    layout.plateName = "Планшет 12";
+    layout.samples.rows = {{"1", "Коровы, ферма 1", "12"}, {"2", "Коровы, ферма 2", "10"}, {"3", "Тёлки", "6"}};
+    windows.Rosp->setPlateLayout(layout);
+    windows.Rosp->Button1Click();
+
+    // Densities for every used well: controls that pass, specimens on both sides of the cut-off.
+    const char separator = quvo::gui::LocaleDecimalSeparator();
+    const quvo::PlateLayout filled = windows.Rosp->plateLayout();
+    quvo::CalcWindowState state = windows.Ras->calcState();
+    int specimen = 0;
+    quvo::ForEachWell([&](int column, int row) {
+        const std::string& code = filled.plateMap.cell(column, row);
+        double density = 0;
+        if (code == "C+")
+            density = 1.412 + 0.031 * row;
+        else if (code == "C-")
+            density = 0.108 + 0.004 * row;
+        else if (code != quvo::kEmptyWell)
+            density = 0.09 + 0.083 * ((specimen++ * 7) % 17);
+        if (density > 0)
+            state.densities.setCell(column, row, quvo::FloatToStr(quvo::RoundTo3(density), separator));
+    });
+    windows.Ras->setCalcState(state);
+    windows.Ras->findChild<QPushButton*>("Button1")->click();
+
+    QTimer::singleShot(0, &frame, [&frame, output] {
+        const bool saved = frame.grab().save(output, "PNG");
+        if (!saved)
+            std::fprintf(stderr, "Cannot write %s\n", qPrintable(output));
+        QApplication::exit(saved ? 0 : 1);
+    });
+    return application.exec();
+}

@@ -1,0 +1,603 @@
+// The calculation window on the real program: the frame creates every window.
+
+#include "gui/widgets/dialogs.h"
+#include "gui/frame_window.h"
+#include "gui/program_windows.h"
+#include "gui/widgets/string_grid.h"
+#include "gui/workspace_windows.h"
+#include "core/calc/calculation.h"
+#include "gui/ras_window.h"
+#include "core/text/cp1251.h"
+#include "core/plate/plate.h"
+#include "gui/rosp_window.h"
+#include "gui/prop_window.h"
+#include "gui/log_window.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTableWidget>
+
+#include <memory>
+#include <optional>
+
+using quvo::gui::Dialogs;
+using quvo::gui::StringGrid;
+using quvo::gui::Windows;
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("Заполните таблицу оптических плотностей в соответствии с росписью плашки!");
+
+const QColor kBlack(0, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kBlue(0, 0, 255);
+
+QString cellText(const QTableWidget* grid, int column, int row)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+class RasWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithEmptyGridsAndDashLabels();
+    void typingFollowsKeyFilter_data();
+    void typingFollowsKeyFilter();
+    void backspaceErasesTypedCharacter();
+    void pasteIsRefused();
+    void manualInputOffLetsNoKeyThrough();
+    void enterRoundsEveryFilledCell_data();
+    void enterRoundsEveryFilledCell();
+    void enterOnGridWithoutEditorRounds();
+    void enterStopsAtTextThatIsNoNumber();
+    void clearEmptiesOnlyTheDensities();
+    void calculationNeedsEveryUsedDensity();
+    void kit01FailingChecksReportedInOrder();
+    void kit05WritesReaderLogAndKeepsPlateValues();
+    void resultCellsPaintedByClass_data();
+    void resultCellsPaintedByClass();
+    void protocolWritesReportAndOpensIt();
+    void protocolNotWrittenWhenReportFails();
+    void protocolWriteFailureShownAndNothingOpened();
+
+private:
+    StringGrid* grid(const char* name) const { return ras()->findChild<StringGrid*>(name); }
+    StringGrid* plData() const { return grid("PlData"); }
+    StringGrid* rasTab() const { return grid("RasTab"); }
+    QLabel* label(const char* name) const { return ras()->findChild<QLabel*>(name); }
+    TRas* ras() const { return Windows().Ras; }
+    void click(const char* button) const { QTest::mouseClick(ras()->findChild<QPushButton*>(button), Qt::LeftButton); }
+
+    QLineEdit* openEditor() const;
+    void typeKeys(const QString& keys) const;
+    void setDensities(std::initializer_list<std::tuple<int, int, const char*>> cells) const;
+    QSet<QRgb> textColours(int column, int row) const;
+    int leftmostPixel(int column, int row, const QColor& colour) const;
+
+    std::unique_ptr<TForm1> m_frame;
+    std::optional<QTemporaryDir> m_workDir;
+    QString m_startDir;
+    QStringList m_opened;
+};
+
+void RasWindowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Dialogs::startRecording();
+    m_opened.clear();
+    TRas::setReportViewer([this](const QString& path) { m_opened << path; });
+    m_startDir = QDir::currentPath();
+
+    m_frame = std::make_unique<TForm1>();
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QVERIFY(ras());
+    // Plain pixels make the painted text colours exact.
+    QFont font = rasTab()->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    rasTab()->setFont(font);
+}
+
+void RasWindowTest::cleanup()
+{
+    m_frame.reset();
+    TRas::setReportViewer({});
+    QDir::setCurrent(m_startDir);
+    m_workDir.reset();
+}
+
+QLineEdit* RasWindowTest::openEditor() const
+{
+    for (QLineEdit* editor : plData()->viewport()->findChildren<QLineEdit*>()) {
+        if (!editor->isHidden())
+            return editor;
+    }
+    return nullptr;
+}
+
+// Keys go where the operator's keys would: the open cell editor, else the grid.
+void RasWindowTest::typeKeys(const QString& keys) const
+{
+    for (QChar key : keys) {
+        QWidget* target = openEditor();
+        QTest::keyClick(target ? static_cast<QWidget*>(target) : plData(), key.toLatin1());
+    }
+}
+
+void RasWindowTest::setDensities(std::initializer_list<std::tuple<int, int, const char*>> cells) const
+{
+    quvo::CalcWindowState state = ras()->calcState();
+    for (const auto& [column, row, text] : cells)
+        state.densities.setCell(column, row, text);
+    ras()->setCalcState(state);
+}
+
+// The text colours (of the six the grid uses) that cell (column, row) shows.
+QSet<QRgb> RasWindowTest::textColours(int column, int row) const
+{
+    const QImage image = rasTab()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
+    const QSet<QRgb> candidates{kBlack.rgb(), kGreen.rgb(), kRed.rgb(), kMaroon.rgb(), kWhite.rgb(), kBlue.rgb()};
+    QSet<QRgb> found;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (candidates.contains(image.pixel(x, y)))
+                found.insert(image.pixel(x, y));
+    return found;
+}
+
+// Distance of the first pixel of the given colour from the cell's left edge, -1 if none.
+int RasWindowTest::leftmostPixel(int column, int row, const QColor& colour) const
+{
+    const QImage image = rasTab()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (image.pixel(x, y) == colour.rgb())
+                return x - cell.left();
+    return -1;
+}
+
+void RasWindowTest::startsWithEmptyGridsAndDashLabels()
+{
+    QCOMPARE(ras()->windowTitle(), QStringLiteral("Расчет"));
+    QCOMPARE(ras()->size(), QSize(562, 519));
+    for (std::string_view name : quvo::kLabelNames) {
+        const QLabel* result = label(std::string(name).c_str());
+        QVERIFY2(result, name.data());
+        QCOMPARE(result->text(), QStringLiteral("-"));
+    }
+    QCOMPARE(label("Label2")->text(), QStringLiteral("Нет"));
+    QCOMPARE(label("Label2")->palette().color(QPalette::WindowText), kRed);
+    QVERIFY(ras()->findChild<QCheckBox*>("CheckBox1")->isChecked());
+    QVERIFY(ras()->findChild<QPushButton*>("StopBtn")->isHidden());
+    QVERIFY(!ras()->findChild<QPushButton*>("Go")->isHidden());
+
+    const quvo::CalcWindowState state = ras()->calcState();
+    QVERIFY(state.densities == quvo::MakeEmptyDataGrid());
+    QVERIFY(state.results == quvo::MakeEmptyDataGrid());
+    QCOMPARE(cellText(plData(), 12, 0), QStringLiteral("12"));
+    QCOMPARE(cellText(rasTab(), 0, 8), QStringLiteral("H"));
+    QVERIFY(!(plData()->item(0, 3)->flags() & Qt::ItemIsEditable));
+    QVERIFY(plData()->item(3, 5)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!(rasTab()->item(3, 5)->flags() & Qt::ItemIsEditable));
+}
+
+void RasWindowTest::typingFollowsKeyFilter_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("cell");
+
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("comma separator") << russian << "0,5" << "0,5";
+    QTest::newRow("point refused where comma is the separator") << russian << "0.5" << "05";
+    QTest::newRow("point separator") << english << "1.25" << "1.25";
+    QTest::newRow("comma refused where point is the separator") << english << "1,25" << "125";
+    QTest::newRow("minus, letters and blanks refused") << russian << "-1a 2x" << "12";
+    QTest::newRow("first key refused opens no editor") << russian << "a" << "";
+}
+
+void RasWindowTest::typingFollowsKeyFilter()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, keys);
+    QFETCH(QString, cell);
+    QLocale::setDefault(locale);
+
+    plData()->setCurrentCell(2, 3);
+    typeKeys(keys);
+    QLineEdit* editor = openEditor();
+    QCOMPARE(editor ? editor->text() : cellText(plData(), 3, 2), cell);
+}
+
+void RasWindowTest::backspaceErasesTypedCharacter()
+{
+    plData()->setCurrentCell(1, 1);
+    typeKeys("0,75");
+    QVERIFY(openEditor());
+    QTest::keyClick(openEditor(), Qt::Key_Backspace);
+    QCOMPARE(openEditor()->text(), QStringLiteral("0,7"));
+}
+
+void RasWindowTest::pasteIsRefused()
+{
+    QGuiApplication::clipboard()->setText("-abc");
+    plData()->setCurrentCell(1, 1);
+    typeKeys("0,5");
+    QTest::keyClick(openEditor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(openEditor(), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(openEditor()->text(), QStringLiteral("0,5"));
+}
+
+void RasWindowTest::manualInputOffLetsNoKeyThrough()
+{
+    setDensities({{1, 1, "0,12345"}});
+    plData()->setCurrentCell(1, 1);
+    typeKeys("0"); // an editor open before the box is cleared gets no key either
+    ras()->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
+
+    QLineEdit* editor = openEditor();
+    QVERIFY(editor);
+    QGuiApplication::clipboard()->setText("9");
+    QTest::keyClick(editor, Qt::Key_Home); // so that Delete has a character to delete
+    for (QWidget* target : {static_cast<QWidget*>(editor), static_cast<QWidget*>(plData())}) {
+        for (Qt::Key key : {Qt::Key_5, Qt::Key_Comma, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(target, key);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(editor->text(), QStringLiteral("0"));
+    QCOMPARE(cellText(plData(), 1, 1), QStringLiteral("0,12345")); // no rounding either
+
+    // Escape still closes the editor, and the grid opens no other.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!openEditor());
+    plData()->setCurrentCell(2, 2);
+    typeKeys("7");
+    const QRect cell = plData()->visualItemRect(plData()->item(2, 2));
+    QTest::mouseDClick(plData()->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(!openEditor());
+    QCOMPARE(cellText(plData(), 2, 2), QString());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void RasWindowTest::enterRoundsEveryFilledCell_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("before"); // (1,1) (2,3) (12,8) (5,5) (3,1), then typed into (3,1)
+    QTest::addColumn<QStringList>("after");
+
+    // The edited cell already holding its rounded value must not keep the editor's text.
+    QTest::newRow("comma") << QLocale(QLocale::Russian, QLocale::Russia)
+                           << QStringList{"0,12345", "2,0004", "1,000", "", "1", "0,9996"}
+                           << QStringList{"0,123", "2", "1", "", "1"};
+    QTest::newRow("point") << QLocale(QLocale::English, QLocale::UnitedStates)
+                           << QStringList{"0.12345", "2.0004", "1.000", "", "", "3.14159"}
+                           << QStringList{"0.123", "2", "1", "", "3.142"};
+}
+
+void RasWindowTest::enterRoundsEveryFilledCell()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QLocale::setDefault(locale);
+
+    const int places[][2] = {{1, 1}, {2, 3}, {12, 8}, {5, 5}, {3, 1}};
+    quvo::CalcWindowState state = ras()->calcState();
+    for (int i = 0; i < 5; ++i)
+        state.densities.setCell(places[i][0], places[i][1], before[i].toStdString());
+    ras()->setCalcState(state);
+
+    plData()->setCurrentCell(1, 3);
+    typeKeys(before[5]);
+    QCOMPARE(openEditor()->text(), before[5]);
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+
+    QTRY_VERIFY(!openEditor());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(cellText(plData(), places[i][0], places[i][1]), after[i]);
+    QCOMPARE(cellText(plData(), 4, 4), QString());
+    QVERIFY(Dialogs::takeShown().isEmpty());
+}
+
+void RasWindowTest::enterOnGridWithoutEditorRounds()
+{
+    setDensities({{7, 2, "0,55555"}});
+    plData()->setCurrentCell(1, 1);
+    QTest::keyClick(plData(), Qt::Key_Enter);
+    QCOMPARE(cellText(plData(), 7, 2), QStringLiteral("0,556"));
+}
+
+void RasWindowTest::enterStopsAtTextThatIsNoNumber()
+{
+    setDensities({{1, 1, "0,12345"}, {1, 2, "1,2,3"}, {1, 3, "0,5555"}});
+    plData()->setCurrentCell(1, 1);
+    QTest::keyClick(plData(), Qt::Key_Return);
+
+    QCOMPARE(cellText(plData(), 1, 1), QStringLiteral("0,123"));
+    QCOMPARE(cellText(plData(), 1, 2), QStringLiteral("1,2,3"));
+    QCOMPARE(cellText(plData(), 1, 3), QStringLiteral("0,5555"));
+    QList<Dialogs::Shown> shown;
+    // The box comes once the key has been handled.
+    QTRY_VERIFY(!(shown += Dialogs::takeShown()).isEmpty());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
+    QCOMPARE(shown[0].text, QStringLiteral("'1,2,3' is not a valid floating point value."));
+}
+
+void RasWindowTest::clearEmptiesOnlyTheDensities()
+{
+    quvo::CalcWindowState state = ras()->calcState();
+    state.densities.setCell(1, 1, "0,5");
+    state.densities.setCell(12, 8, "1");
+    state.results.setCell(1, 1, "0,5 ");
+    state.labels[quvo::s0] = {"S+  = 0,5", quvo::LabelColor::Green, true};
+    ras()->setCalcState(state);
+
+    click("Button3");
+
+    quvo::CalcWindowState expected = state;
+    expected.densities = quvo::MakeEmptyDataGrid();
+    QVERIFY(ras()->calcState() == expected);
+    QCOMPARE(label("s0")->palette().color(QPalette::WindowText), kGreen);
+}
+
+void RasWindowTest::calculationNeedsEveryUsedDensity()
+{
+    quvo::CalcWindowState state = ras()->calcState();
+    // Kit 01's start-up map uses A1..D2; D2 is left out. A density in an empty well is harmless.
+    for (auto [column, row] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}, {1, 4}, {6, 6}})
+        state.densities.setCell(column, row, "0,5");
+    state.results.setCell(4, 4, "earlier");
+    state.labels[quvo::s3] = {"earlier", quvo::LabelColor::Red, false};
+    ras()->setCalcState(state);
+
+    click("Button1");
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Shown::Message);
+    QCOMPARE(shown[0].text, kIncomplete);
+    QVERIFY(ras()->calcState() == state);
+}
+
+void RasWindowTest::kit01FailingChecksReportedInOrder()
+{
+    // Start-up map of kit 01: S+ A1, S+! A2, R+ B1, R+! B2, C- C1, C-! C2, sample 1.1 in D1 and D2.
+    setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
+                  {1, 4, "0,3"}, {2, 4, "0,9"}});
+    const quvo::Workspace before = quvo::gui::GatherWorkspace();
+
+    click("Button1");
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].kind, Dialogs::Shown::Message);
+    QCOMPARE(shown[0].text, QStringLiteral("Не верное отношение коэффициентов.\n\r(C-)/(S+)<2.\n\r Результат не действителен."));
+    QCOMPARE(shown[1].kind, Dialogs::Shown::Message);
+    QCOMPARE(shown[1].text, QStringLiteral("Не верное отношение коэффициентов.\n\r(C-!)/(R+!)<2.\n\r Результат не действителен."));
+
+    const struct {
+        const char* name;
+        QString text;
+        QColor colour;
+    } labels[] = {
+        {"s0", "S+  = 0,5", kBlack},
+        {"s1", "S+! = 0,4", kBlack},
+        {"s2", "R+  = 0,3", kBlack},
+        {"s3", "R+! = 0,2", kBlack},
+        {"s4", "C-  = 0,8", kBlack},
+        {"s5", "C-! = 0,3", kBlack},
+        {"ot1", "(C-)/(S+) = 1,6", kRed},
+        {"ot2", "(C-!)/(R+!) = 1,5", kRed},
+        {"dC0", "d(C-)  = ?", kBlack},
+        {"dC1", "d(C-!) = ?", kBlack},
+    };
+    for (const auto& expected : labels) {
+        QCOMPARE(label(expected.name)->text(), expected.text);
+        QCOMPARE(label(expected.name)->palette().color(QPalette::WindowText), expected.colour);
+    }
+
+    QCOMPARE(cellText(rasTab(), 1, 1), QStringLiteral("0,5"));
+    QCOMPARE(cellText(rasTab(), 2, 3), QStringLiteral("0,3"));
+    QCOMPARE(cellText(rasTab(), 1, 4), QStringLiteral("0,3"));  // 0,3 <= 0,8 / 1,5: positive
+    QCOMPARE(cellText(rasTab(), 2, 4), QStringLiteral("0,9 ")); // 0,9 > 0,3 / 1,5: negative
+    QCOMPARE(cellText(rasTab(), 5, 5), QStringLiteral("0"));
+
+    // The window shows exactly what the core computes from the same data.
+    quvo::CalcWindowState expected = before.ras;
+    quvo::Calculate(before.prop.kitText, before.rosp, expected, ',');
+    QVERIFY(ras()->calcState() == expected);
+
+    rasTab()->setCurrentCell(8, 12); // away from the cells looked at
+    QCOMPARE(textColours(1, 4), QSet<QRgb>{kGreen.rgb()});
+    QCOMPARE(textColours(2, 4), QSet<QRgb>{kRed.rgb()});
+    QCOMPARE(textColours(2, 3), QSet<QRgb>{kBlack.rgb()});
+    QCOMPARE(textColours(5, 5), QSet<QRgb>{});
+}
+
+void RasWindowTest::kit05WritesReaderLogAndKeepsPlateValues()
+{
+    auto* kits = Windows().Prop->findChild<QComboBox*>("NaborName");
+    kits->setCurrentIndex(4);
+    QVERIFY(kits->currentText().startsWith("05"));
+    Windows().Rosp->Button1Click();
+    QVERIFY(Dialogs::takeShown().isEmpty());
+
+    quvo::CalcWindowState state = ras()->calcState();
+    const quvo::TextGrid map = Windows().Rosp->plateLayout().plateMap;
+    int used = 0;
+    quvo::ForEachWell([&](int column, int row) {
+        if (map.cell(column, row) != quvo::kEmptyWell)
+            state.densities.setCell(column, row, "0," + std::to_string(11 + 7 * used++ % 80));
+    });
+    QVERIFY(used > 4);
+    ras()->setCalcState(state);
+    Windows().Form5->appendLine("earlier line");
+    const quvo::Workspace before = quvo::gui::GatherWorkspace();
+
+    click("Button1");
+
+    quvo::CalcWindowState expected = before.ras;
+    const quvo::CalcRun run = quvo::Calculate(before.prop.kitText, before.rosp, expected, ',');
+    QVERIFY(!run.log.empty());
+    QStringList lines{"earlier line"};
+    for (const std::string& line : run.log)
+        lines << QString::fromStdString(line);
+    QCOMPARE(Windows().Form5->lines(), lines);
+    QVERIFY(ras()->calcState() == expected);
+    QVERIFY(ras()->calcState().plateValues != quvo::PlateValues{});
+    QCOMPARE(Dialogs::takeShown().size(), static_cast<qsizetype>(run.messages.size()));
+
+    // Another kit leaves the kit 05 values alone.
+    kits->setCurrentIndex(0);
+    Windows().Rosp->Button1Click();
+    setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
+                  {1, 4, "0,3"}, {2, 4, "0,9"}});
+    click("Button1");
+    QVERIFY(ras()->calcState().plateValues == expected.plateValues);
+}
+
+void RasWindowTest::resultCellsPaintedByClass_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QColor>("colour"); // invalid: nothing shown
+
+    // Kit 01's start-up map: A1 S+, A2 S+!, C1 C-, D1 and D2 sample 1.1, E5 empty.
+    QTest::newRow("positive sample") << 1 << 4 << "0,3" << false << kGreen;
+    QTest::newRow("negative sample") << 2 << 4 << "0,9 " << false << kRed;
+    QTest::newRow("doubtful in an empty well") << 5 << 5 << "(0,5)" << false << kMaroon;
+    QTest::newRow("control with a blank") << 1 << 3 << "0,8 " << false << kBlack;
+    QTest::newRow("control in parentheses") << 2 << 1 << "(0,4)" << false << kBlack;
+    QTest::newRow("no density shows empty") << 6 << 6 << "0" << false << QColor();
+    QTest::newRow("row letter") << 0 << 2 << "B" << false << kBlue;
+    QTest::newRow("column number") << 7 << 0 << "7" << false << kBlue;
+    QTest::newRow("selected control") << 1 << 1 << "0,5" << true << kWhite;
+    QTest::newRow("selected negative") << 2 << 4 << "0,9 " << true << kWhite;
+}
+
+void RasWindowTest::resultCellsPaintedByClass()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(bool, selected);
+    QFETCH(QColor, colour);
+
+    quvo::CalcWindowState state = ras()->calcState();
+    if (quvo::IsWell(column, row))
+        state.results.setCell(column, row, text.toStdString());
+    ras()->setCalcState(state);
+    QCOMPARE(cellText(rasTab(), column, row), text);
+    if (selected)
+        rasTab()->setCurrentCell(row, column);
+    else
+        rasTab()->setCurrentCell(8, 12);
+
+    QCOMPARE(textColours(column, row), colour.isValid() ? QSet<QRgb>{colour.rgb()} : QSet<QRgb>{});
+    if (colour.isValid()) {
+        // Headers stand 10 pixels in, data cells 1.
+        const int indent = leftmostPixel(column, row, colour);
+        if (quvo::IsWell(column, row))
+            QVERIFY2(indent >= 1 && indent < 6, qPrintable(QString::number(indent)));
+        else
+            QVERIFY2(indent >= 10 && indent < 15, qPrintable(QString::number(indent)));
+    }
+    if (selected) {
+        const QImage image = rasTab()->viewport()->grab().toImage();
+        const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
+        QCOMPARE(image.pixelColor(cell.topLeft()), rasTab()->palette().color(QPalette::Highlight));
+    }
+}
+
+void RasWindowTest::protocolWritesReportAndOpensIt()
+{
+    m_workDir.emplace();
+    QVERIFY(m_workDir->isValid());
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    Windows().Prop->IspName->setText("Иванов");
+
+    click("Button2");
+
+    QVERIFY(Dialogs::takeShown().isEmpty());
+    QCOMPARE(m_opened.size(), 1);
+    const QFileInfo report(m_opened[0]);
+    QVERIFY(report.isAbsolute());
+    QCOMPARE(report.canonicalPath(), QDir(m_workDir->path()).canonicalPath());
+    QVERIFY(report.fileName().startsWith("result-"));
+    QVERIFY(report.fileName().endsWith(".txt"));
+
+    QFile file(report.filePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::string header =
+        std::string(32, ' ') + quvo::Utf8ToCp1251("Протокол №_______ от \"____\" ___________20___ г.") + "\r\n";
+    QVERIFY(bytes.startsWith(QByteArray::fromStdString(header)));
+    QVERIFY(bytes.contains(QByteArray::fromStdString(quvo::Utf8ToCp1251("Иванов"))));
+    QCOMPARE(QDir(m_workDir->path()).entryList(QDir::Files), QStringList{report.fileName()});
+}
+
+void RasWindowTest::protocolNotWrittenWhenReportFails()
+{
+    m_workDir.emplace();
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    quvo::PlateLayout layout = Windows().Rosp->plateLayout();
+    layout.samples.rows[0].count = "x"; // the report reads the specimen counts as integers
+    Windows().Rosp->setPlateLayout(layout);
+
+    click("Button2");
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
+    QVERIFY(shown[0].text.contains("'x'"));
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(QDir(m_workDir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void RasWindowTest::protocolWriteFailureShownAndNothingOpened()
+{
+    m_workDir.emplace();
+    const QString gone = m_workDir->filePath("gone");
+    QVERIFY(QDir().mkdir(gone));
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone)); // the working folder no longer exists
+
+    click("Button2");
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
+    QVERIFY(!shown[0].text.isEmpty());
+    QVERIFY(m_opened.isEmpty());
+}
+
+QTEST_MAIN(RasWindowTest)
+#include "ras_window_test.moc"

@@ -1,0 +1,135 @@
+// "Настройка ридера": the port number list, accept, cancel and the typed-key filter.
+
+#include "tests/gui/program_fixture.h"
+
+#include "gui/program_state.h"
+#include "gui/reader_settings_window.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using quvo::gui::Dialogs;
+using quvo::gui::Windows;
+using quvo::test::Component;
+
+class ReaderSettingsWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        quvo::PortNumber() = 42; // the frame's creation must reset it
+        m_program.start();
+        QVERIFY(m_program.exposed());
+        m_dialog = Windows().Form7;
+        m_port = Component<QComboBox>(m_dialog, "PortN");
+    }
+    void cleanup() { m_program.stop(); }
+
+    void startsWithPortZero()
+    {
+        QCOMPARE(quvo::PortNumber(), 0);
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Настройка ридера"));
+        QCOMPARE(m_dialog->size(), QSize(253, 59));
+        QCOMPARE(Component<QLabel>(m_dialog, "Label1")->text(), QStringLiteral("Номер порта"));
+        QCOMPARE(Component<QLabel>(m_dialog, "Label2")->text(), QStringLiteral("Скорость порта: 9600"));
+        QCOMPARE(Component<QPushButton>(m_dialog, "Button1")->text(), QStringLiteral("Принять"));
+        QCOMPARE(Component<QPushButton>(m_dialog, "Button2")->text(), QStringLiteral("Отмена"));
+    }
+
+    void showingListsTheNumbers0To255()
+    {
+        m_dialog->FormShow();
+        QCOMPARE(m_port->count(), 256);
+        for (int port = 0; port < 256; ++port)
+            QCOMPARE(m_port->itemText(port), QString::number(port));
+        QCOMPARE(m_port->currentText(), QStringLiteral("0"));
+        // Showing again does not pile up entries.
+        m_dialog->FormShow();
+        QCOMPARE(m_port->count(), 256);
+    }
+
+    void showsCentredOnTheScreenWhereverTheFrameIs()
+    {
+        quvo::PortNumber() = 5;
+        m_program.frame()->move(m_program.frame()->pos() + QPoint(150, 90));
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+        // Showing fills the list.
+        QCOMPARE(m_port->count(), 256);
+        QCOMPARE(m_port->currentText(), QStringLiteral("5"));
+        const QPoint centre = m_dialog->screen()->availableGeometry().center();
+        const QPoint shown = m_dialog->frameGeometry().center();
+        QVERIFY2((shown - centre).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(shown.x()).arg(shown.y())));
+        m_dialog->reject();
+    }
+
+    void acceptStoresThePort()
+    {
+        m_dialog->FormShow();
+        m_port->setCurrentIndex(3);
+        Component<QPushButton>(m_dialog, "Button1")->click();
+        QCOMPARE(quvo::PortNumber(), 3);
+        QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+        m_dialog->FormShow();
+        QCOMPARE(m_port->currentText(), QStringLiteral("3"));
+    }
+
+    void cancelKeepsThePort()
+    {
+        quvo::PortNumber() = 7;
+        m_dialog->FormShow();
+        m_port->setCurrentIndex(3);
+        Component<QPushButton>(m_dialog, "Button2")->click();
+        QCOMPARE(quvo::PortNumber(), 7);
+        QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
+        m_dialog->FormShow();
+        QCOMPARE(m_port->currentText(), QStringLiteral("7"));
+    }
+
+    void typedCharactersAreDiscarded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("digits") << "12";
+        QTest::newRow("letters") << "ab";
+    }
+    void typedCharactersAreDiscarded()
+    {
+        QFETCH(QString, typed);
+        m_dialog->FormShow();
+        QTest::keyClicks(m_port, typed);
+        QTest::keyClicks(m_port->lineEdit(), typed);
+        QTest::keyClick(m_port->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(m_port->currentText(), QStringLiteral("0"));
+    }
+
+    void deleteKeyEmptiesTheTextAndAcceptShowsTheError()
+    {
+        m_dialog->FormShow();
+        m_port->lineEdit()->setCursorPosition(0);
+        QTest::keyClick(m_port->lineEdit(), Qt::Key_Delete);
+        QCOMPARE(m_port->currentText(), QString());
+        m_dialog->setResult(-1);
+
+        Component<QPushButton>(m_dialog, "Button1")->click();
+
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
+        QCOMPARE(shown.front().text, QStringLiteral("'' is not a valid integer value."));
+        QCOMPARE(quvo::PortNumber(), 0);
+        QCOMPARE(m_dialog->result(), -1); // the dialog stays open
+    }
+
+private:
+    quvo::test::Program m_program;
+    TForm7* m_dialog = nullptr;
+    QComboBox* m_port = nullptr;
+};
+
+QTEST_MAIN(ReaderSettingsWindowTest)
+#include "reader_settings_window_test.moc"

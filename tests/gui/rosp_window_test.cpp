@@ -1,0 +1,356 @@
+// The plate-layout window: the sample list, the first well, the typed-key filter and the fill.
+
+#include "tests/gui/program_fixture.h"
+
+#include "core/project/workspace.h"
+#include "core/kits/fill.h"
+#include "gui/rosp_window.h"
+#include "gui/prop_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+using quvo::gui::Dialogs;
+using quvo::gui::Windows;
+using quvo::test::Component;
+
+namespace {
+
+// A sample row as the operator reads it: "№ | Проба | Кол-во".
+QString sample(const QString& number, const QString& name, const QString& count)
+{
+    return number + " | " + name + " | " + count;
+}
+
+} // namespace
+
+class RospWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_program.start();
+        QVERIFY(m_program.exposed());
+        m_rosp = Windows().Rosp;
+        m_map = Component<QTableWidget>(m_rosp, "PlData");
+        m_samples = Component<QTableWidget>(m_rosp, "PlProb");
+    }
+    void cleanup() { m_program.stop(); }
+
+    void startUpShowsTheKit01VerticalLayout()
+    {
+        const QStringList headers{" - ", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+        for (int column = 0; column < 13; ++column)
+            QCOMPARE(cell(column, 0), headers[column]);
+        for (int row = 1; row <= 8; ++row)
+            QCOMPARE(cell(0, row), QString(QChar("ABCDEFGH"[row - 1])));
+        const QMap<QString, QString> used{{"A1", "S+"}, {"A2", "S+!"}, {"B1", "R+"}, {"B2", "R+!"},
+                                          {"C1", "C-"}, {"C2", "C-!"}, {"D1", "1.1"}, {"D2", "1.1"}};
+        for (int column = 1; column <= 12; ++column)
+            for (int row = 1; row <= 8; ++row) {
+                const QString well = QChar("ABCDEFGH"[row - 1]) + QString::number(column);
+                QCOMPARE(cell(column, row), used.value(well, " - "));
+            }
+        QCOMPARE(samples(), QStringList({sample("1", "Проба №1", "1")}));
+        QCOMPARE(headerTexts(), QStringList({"№", "Проба ", "Кол-во"}));
+        QCOMPARE(text("Edit1"), QStringLiteral("Новый"));
+        QCOMPARE(text("LunkaX"), QStringLiteral("A"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("1"));
+        QCOMPARE(text("ComboBox4"), QStringLiteral("01"));
+        QCOMPARE(text("ComboBox3"), QStringLiteral("1"));
+        QVERIFY(Component<QComboBox>(m_rosp, "ComboBox3")->isHidden());
+        QVERIFY(Component<QLabel>(m_rosp, "Label4")->isHidden());
+        QVERIFY(Component<QRadioButton>(m_rosp, "RadioButton2")->isChecked());
+        QVERIFY(Component<QRadioButton>(m_rosp, "RG1")->isChecked());
+        QVERIFY(Component<QWidget>(m_rosp, "RG")->isHidden());
+        QCOMPARE(m_map->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    void listsOfTheComboBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("first row") << "LunkaX" << QStringList{"A", "B", "C", "D", "E", "F", "G", "H"};
+        QTest::newRow("first column") << "LunkaY"
+                                      << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+        QTest::newRow("replicates") << "ComboBox4" << QStringList{"01", "02", "03"};
+        QTest::newRow("controls") << "ComboBox3"
+                                  << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    }
+    void listsOfTheComboBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, items);
+        const auto* combo = Component<QComboBox>(m_rosp, name.toLatin1().constData());
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        QCOMPARE(texts, items);
+    }
+
+    void addingRows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("plus button") << "Button3";
+        QTest::newRow("popup menu") << "N1";
+    }
+    void addingRows()
+    {
+        QFETCH(QString, how);
+        add(how);
+        add(how);
+        QCOMPARE(samples(), QStringList({sample("1", "Проба №1", "1"), sample("2", "Проба №2", "1"), sample("3", "Проба №3", "1")}));
+        QCOMPARE(m_samples->currentRow(), 3);
+    }
+
+    void deletingTheOnlyRowRenamesIt_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("minus button") << "Button2";
+        QTest::newRow("popup menu") << "N2";
+    }
+    void deletingTheOnlyRowRenamesIt()
+    {
+        QFETCH(QString, how);
+        remove(how);
+        QCOMPARE(samples(), QStringList({sample("1", "Проба крови №1", "1")}));
+    }
+
+    void deletingAMiddleRowMovesTheRestUp()
+    {
+        add("N1");
+        add("N1");
+        editSample(3, 2, "4");
+        m_samples->setCurrentCell(2, 1);
+        remove("Button2");
+        QCOMPARE(samples(), QStringList({sample("1", "Проба №1", "1"), sample("2", "Проба №3", "4")}));
+        add("Button3");
+        QCOMPARE(samples().last(), sample("3", "Проба №3", "1"));
+    }
+
+    void namesAndCountsAreEditedInPlace()
+    {
+        m_samples->setFocus();
+        m_samples->setCurrentCell(1, 1);
+        QTest::keyClick(m_samples, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->selectAll();
+        quvo::test::TypeText(editor, "Корова 5");
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits Enter through the event loop.
+        QTRY_COMPARE(m_samples->item(1, 1)->text(), QStringLiteral("Корова 5"));
+        QVERIFY(m_samples->item(1, 2)->flags().testFlag(Qt::ItemIsEditable));
+        // The number and the headers are fixed cells.
+        QVERIFY(!m_samples->item(1, 0)->flags().testFlag(Qt::ItemIsEditable));
+        QVERIFY(!m_samples->item(0, 1)->flags().testFlag(Qt::ItemIsEditable));
+        QCOMPARE(m_map->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+
+    void selectingAWellSetsTheFirstWell()
+    {
+        const quvo::TextGrid map = m_rosp->plateLayout().plateMap;
+        clickWell(7, 6); // F7
+        QCOMPARE(text("LunkaX"), QStringLiteral("F"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("7"));
+        QVERIFY(m_rosp->plateLayout().plateMap == map);
+        // The first well was changed by hand; clicking F7 again still counts.
+        Component<QComboBox>(m_rosp, "LunkaX")->setCurrentIndex(0);
+        clickWell(7, 6);
+        QCOMPARE(text("LunkaX"), QStringLiteral("F"));
+    }
+
+    void selectingAHeaderCellChangesNothing()
+    {
+        clickWell(3, 2); // B3
+        clickWell(7, 0);
+        clickWell(0, 6);
+        QCOMPARE(text("LunkaX"), QStringLiteral("B"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("3"));
+        // A header cell is never the current cell.
+        QCOMPARE(m_map->currentColumn(), 3);
+        QCOMPARE(m_map->currentRow(), 2);
+    }
+
+    void tabbingIntoTheMapKeepsTheChosenFirstWell()
+    {
+        Component<QComboBox>(m_rosp, "LunkaX")->setCurrentIndex(4);
+        Component<QComboBox>(m_rosp, "LunkaY")->setCurrentIndex(8);
+        // Reaching the map with the keyboard selects no well; only choosing one does.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(m_map, &focusIn);
+        QCOMPARE(text("LunkaX"), QStringLiteral("E"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("9"));
+        // The cursor keys then move from well A1, as choosing a well does.
+        QTest::keyClick(m_map, Qt::Key_Right);
+        QCOMPARE(text("LunkaX"), QStringLiteral("A"));
+        QCOMPARE(text("LunkaY"), QStringLiteral("2"));
+        // The headers are no wells: the cursor stops at the edge of the plate.
+        QTest::keyClick(m_map, Qt::Key_Up);
+        QTest::keyClick(m_map, Qt::Key_Home);
+        QTest::keyClick(m_map, Qt::Key_Left);
+        QCOMPARE(m_map->currentColumn(), 1);
+        QCOMPARE(m_map->currentRow(), 1);
+        QCOMPARE(text("LunkaY"), QStringLiteral("1"));
+    }
+
+    void choosingTheFirstWellLeavesTheMapAlone()
+    {
+        const quvo::TextGrid map = m_rosp->plateLayout().plateMap;
+        Component<QComboBox>(m_rosp, "LunkaX")->setCurrentIndex(4);
+        Component<QComboBox>(m_rosp, "LunkaY")->setCurrentIndex(8);
+        QVERIFY(m_rosp->plateLayout().plateMap == map);
+        QCOMPARE(cell(1, 1), QStringLiteral("S+"));
+    }
+
+    void typedCharactersAreDiscarded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("first row, letter") << "LunkaX" << "C" << "A";
+        QTest::newRow("first row, Backspace") << "LunkaX" << "\b" << "A";
+        QTest::newRow("first column, digits") << "LunkaY" << "57" << "1";
+        QTest::newRow("replicates") << "ComboBox4" << "3" << "01";
+        QTest::newRow("controls") << "ComboBox3" << "9" << "1";
+    }
+    void typedCharactersAreDiscarded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        auto* combo = Component<QComboBox>(m_rosp, name.toLatin1().constData());
+        combo->lineEdit()->setCursorPosition(1);
+        for (QWidget* target : {static_cast<QWidget*>(combo), static_cast<QWidget*>(combo->lineEdit())}) {
+            if (typed == "\b")
+                QTest::keyClick(target, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(target, typed);
+        }
+        QCOMPARE(combo->currentText(), kept);
+    }
+
+    void cursorKeysStillChooseFromTheList()
+    {
+        auto* combo = Component<QComboBox>(m_rosp, "LunkaX");
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QStringLiteral("B"));
+    }
+
+    void fillUsesTheKitOfThePropWindow_data()
+    {
+        QTest::addColumn<int>("kit");
+        QTest::addColumn<bool>("horizontal");
+        QTest::newRow("kit 02 vertical") << 2 << false;
+        QTest::newRow("kit 03 horizontal") << 3 << true;
+        QTest::newRow("kit 06 horizontal") << 6 << true;
+    }
+    void fillUsesTheKitOfThePropWindow()
+    {
+        QFETCH(int, kit);
+        QFETCH(bool, horizontal);
+        Component<QComboBox>(Windows().Prop, "NaborName")->setCurrentIndex(kit - 1);
+        add("Button3");
+        editSample(2, 2, "3");
+        Component<QComboBox>(m_rosp, "ComboBox4")->setCurrentIndex(1);
+        clickWell(2, 3); // C2
+        Component<QRadioButton>(m_rosp, horizontal ? "RadioButton1" : "RadioButton2")->setChecked(true);
+        quvo::PlateLayout expected = m_rosp->plateLayout();
+        QVERIFY(!quvo::FillPlate(quvo::kKitEntries[static_cast<std::size_t>(kit - 1)], expected));
+
+        Component<QPushButton>(m_rosp, "Button1")->click();
+
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(m_rosp->plateLayout() == expected);
+        QVERIFY(m_rosp->plateLayout().plateMap != quvo::StartupWorkspace().rosp.plateMap);
+    }
+
+    void fillStoppedByABadCountShowsTheErrorAndKeepsEarlierRows()
+    {
+        add("Button3");
+        add("Button3");
+        editSample(2, 2, "x");
+        quvo::PlateLayout expected = m_rosp->plateLayout();
+        QVERIFY(quvo::FillPlate(quvo::kKitEntries[0], expected) == "'x' is not a valid integer value");
+
+        Component<QPushButton>(m_rosp, "Button1")->click();
+
+        const auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
+        QCOMPARE(shown.front().text, QStringLiteral("'x' is not a valid integer value."));
+        QVERIFY(m_rosp->plateLayout().plateMap == expected.plateMap);
+        QCOMPARE(cell(1, 4), QStringLiteral("1.1")); // row 1 was placed before the error
+    }
+
+    void fillEmptyResetsTheMap()
+    {
+        m_rosp->FillEmpty();
+        QCOMPARE(cell(1, 1), QStringLiteral(" - "));
+        QCOMPARE(cell(12, 0), QStringLiteral("12"));
+        QCOMPARE(cell(0, 8), QStringLiteral("H"));
+    }
+
+private:
+    QString cell(int column, int row) const { return m_map->item(row, column)->text(); }
+
+    QString text(const char* combo) const
+    {
+        if (auto* edit = m_rosp->findChild<QLineEdit*>(combo))
+            return edit->text();
+        return Component<QComboBox>(m_rosp, combo)->currentText();
+    }
+
+    QStringList samples() const
+    {
+        QStringList list;
+        for (int row = 1; row < m_samples->rowCount(); ++row)
+            list << sample(m_samples->item(row, 0)->text(), m_samples->item(row, 1)->text(),
+                           m_samples->item(row, 2)->text());
+        return list;
+    }
+
+    QStringList headerTexts() const
+    {
+        return {m_samples->item(0, 0)->text(), m_samples->item(0, 1)->text(), m_samples->item(0, 2)->text()};
+    }
+
+    void editSample(int row, int column, const QString& text) { m_samples->item(row, column)->setText(text); }
+
+    void add(const QString& how)
+    {
+        if (how == "N1")
+            Component<QAction>(m_rosp, "N1")->trigger();
+        else
+            QTest::mouseClick(Component<QPushButton>(m_rosp, "Button3"), Qt::LeftButton);
+    }
+
+    void remove(const QString& how)
+    {
+        if (how == "N2")
+            Component<QAction>(m_rosp, "N2")->trigger();
+        else
+            QTest::mouseClick(Component<QPushButton>(m_rosp, "Button2"), Qt::LeftButton);
+    }
+
+    void clickWell(int column, int row)
+    {
+        const QRect rect = m_map->visualItemRect(m_map->item(row, column));
+        QTest::mouseClick(m_map->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    quvo::test::Program m_program;
+    TRosp* m_rosp = nullptr;
+    QTableWidget* m_map = nullptr;
+    QTableWidget* m_samples = nullptr;
+};
+
+QTEST_MAIN(RospWindowTest)
+#include "rosp_window_test.moc"
