@@ -71,6 +71,13 @@ public:
     // The number of the line that next() returned last, from 1.
     int lineNumber() const { return m_lineNumber; }
 
+    // The lines the text holds; a last line without a line end counts.
+    int lineCount() const
+    {
+        const auto breaks = std::count(m_text.begin(), m_text.end(), '\n');
+        return static_cast<int>(breaks) + (!m_text.empty() && !m_text.ends_with('\n') ? 1 : 0);
+    }
+
 private:
     std::string_view m_text;
     std::size_t m_position = 0;
@@ -80,6 +87,13 @@ private:
 std::string Corrupt(const std::string& what, int lineNumber)
 {
     return "Файл проекта повреждён: " + what + " в строке " + std::to_string(lineNumber);
+}
+
+// The lines up to the last density: records 1 to 11 take 127 lines, the sample list
+// 3 x (rows + 1), the density grid 117.
+int LinesThroughDensities(int sampleRows)
+{
+    return 127 + 3 * (sampleRows + 1) + kGridColumns * kGridRows;
 }
 
 // The second character of a UTF-8 text, or an empty view when the text is shorter.
@@ -184,6 +198,11 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
     rowCount = std::max(rowCount, 1);
     if (rowCount > kMaxSampleRows)
         return Corrupt("слишком много строк списка проб (" + countLine + ")", file.lineNumber());
+    // A file cut short inside its densities would open with wrong or missing values; the
+    // two material records after them are missing from older files and may be absent.
+    if (const int needed = LinesThroughDensities(rowCount); file.lineCount() < needed)
+        return "Файл проекта повреждён: файл обрывается на строке " + std::to_string(file.lineCount()) +
+               " из не менее чем " + std::to_string(needed);
     rosp.samples.rows.assign(static_cast<std::size_t>(rowCount - 1), SampleRow{});
     rosp.samples.pastEnd = SampleRow{};
     for (int column = 0; column < 3; ++column)                                   // 12

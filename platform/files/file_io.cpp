@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +55,49 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary files of path are hidden (".NAME.tmp-PID-N") so that a save killed mid-way
+// leaves nothing in the operator's folder listing.
+std::string TemporaryPrefix(const std::string& path)
+{
+    return "." + NameOf(path) + ".tmp-";
+}
+
+// Removes what earlier saves of path left behind when they were killed mid-way: temporary
+// files of processes that are gone. Those of a live process may be its save in progress.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::string folderPath = FolderOf(path);
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return;
+    const std::string prefix = TemporaryPrefix(path);
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos || dash == 0)
+            continue;
+        pid_t pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dash)) {
+            digits = digits && c >= '0' && c <= '9';
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid == ::getpid() || (::kill(pid, 0) == 0 || errno == EPERM))
+            continue;
+        ::unlink((folderPath + "/" + std::string(name)).c_str());
+    }
+    ::closedir(folder);
+}
+
 } // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes)
@@ -83,12 +128,17 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     if (path.empty())
         return WriteError(path, ENOENT);
 
+    RemoveStaleTemporaries(path);
+
     // A fresh name beside the target, so the rename stays on one file system.
     static std::atomic<unsigned> counter{0};
+    const std::string folder = FolderOf(path);
+    const std::string prefix = (folder == "." && path.find('/') == std::string::npos ? std::string() : folder + "/")
+                               + TemporaryPrefix(path);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        temporary = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return WriteError(path, errno);
@@ -134,9 +184,9 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     }
 
     // Make the rename itself durable; a failure here no longer loses data.
-    FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
+    FileDescriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderHandle.get() >= 0)
+        ::fsync(folderHandle.get());
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quvo {
@@ -133,6 +134,27 @@ TEST_F(FileIo, WriteFailingPartWayKeepsThePreviousFile)
     EXPECT_TRUE(error->starts_with("Не удается записать файл")) << *error;
     EXPECT_EQ(Contents(path("a.qdn")), "previous");
     EXPECT_EQ(Entries(), std::vector<std::string>{"a.qdn"});
+}
+
+// A save killed mid-way leaves its temporary file behind: hidden, and removed by the next
+// save of the same project once its process is gone.
+TEST_F(FileIo, InterruptedSavesLeaveNothingVisible)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string alive = std::to_string(::getppid());
+    for (const std::string& name : {".a.qdn.tmp-" + dead + "-0", ".a.qdn.tmp-" + dead + "-7",
+                                    ".a.qdn.tmp-" + alive + "-0", ".b.qdn.tmp-" + dead + "-0"})
+        std::ofstream(path(name)) << "half";
+
+    ASSERT_EQ(WriteFileAtomically(path("a.qdn"), "whole"), std::nullopt);
+    EXPECT_EQ(Contents(path("a.qdn")), "whole");
+    // Another project's leftovers and a live process's save in progress are not ours to remove.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".a.qdn.tmp-" + alive + "-0", ".b.qdn.tmp-" + dead + "-0", "a.qdn"}));
 }
 
 } // namespace

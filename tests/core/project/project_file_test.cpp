@@ -475,32 +475,53 @@ INSTANTIATE_TEST_SUITE_P(OpenProjectFile, Malformed, testing::Values(
     MalformedCase{"EndsBeforeRowCount", FirstLines(126), "строке 127"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OpenProjectFile, ShortFileReadsMissingLinesAsEmpty)
+// A file cut short before its last density would open with wrong or missing values: it is
+// refused like any damaged file, and the open project stays as it was.
+struct CutCase {
+    const char* name;
+    int keptLines;      // of the busy workspace's file (two sample rows: 258 lines)
+    bool lastLineBroken; // the last kept line loses its line end and its last characters
+    const char* messagePart;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class Cut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(Cut, IsRefusedOrOpensAsTheRuleSays)
 {
-    // Ends after 20 cells of record 13: column 0, column 1 and the top of column 2.
-    auto lines = SavedLines(SaveProjectFile(BusyWorkspace()));
-    lines.resize(static_cast<std::size_t>(test::DensityFirstLine(3) + 20 - 1));
+    const CutCase& c = GetParam();
+    const std::string bytes = SaveProjectFile(BusyWorkspace());
+    std::size_t end = 0;
+    for (int line = 0; line < c.keptLines; ++line)
+        end = bytes.find('\n', end) + 1;
+    std::string cut = bytes.substr(0, end);
+    if (c.lastLineBroken)
+        cut.resize(cut.size() - 4); // "1,234\r\n" -> "1,2"
+
     Workspace workspace = StartupWorkspace();
     workspace.rosp.material = kMaterialMilk;
-    ASSERT_EQ(OpenProjectFile(FileOf(lines), ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.ras.densities.cell(1, 1), "1,234");
-    EXPECT_EQ(workspace.ras.densities.cell(2, 0), "2");
-    EXPECT_EQ(workspace.ras.densities.cell(2, 2), "");
-    EXPECT_EQ(workspace.ras.densities.cell(12, 0), "");
-    EXPECT_EQ(workspace.ras.densities.cell(12, 8), "");
-    EXPECT_EQ(workspace.rosp.material, kMaterialMilk); // neither flag reads "1"
-    EXPECT_EQ(workspace.rosp.samples.rows.size(), 2u);
+    const Workspace before = workspace;
+    const auto error = OpenProjectFile(cut, ',', workspace);
+    if (c.messagePart == nullptr) {
+        EXPECT_EQ(error, std::nullopt);
+        return;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(c.messagePart), std::string::npos) << *error;
+    EXPECT_TRUE(test::SameWorkspace(workspace, before));
 }
 
-TEST(OpenProjectFile, ShortFileEndingInTheSampleListReadsEmptyCells)
-{
-    Workspace workspace = BusyWorkspace();
-    ASSERT_EQ(OpenProjectFile(FirstLines(test::kSampleListFirstLine + 3), ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.rosp.samples.header[0], "№");
-    EXPECT_EQ(workspace.rosp.samples.header[1], "Проба ");
-    EXPECT_EQ(workspace.rosp.samples.rows.at(0), (SampleRow{"1", "", ""}));
-    EXPECT_EQ(workspace.ras.densities, MakePlateGrid()); // every cell empty, headers too
-}
+INSTANTIATE_TEST_SUITE_P(OpenProjectFile, Cut, testing::Values(
+    // Inside the sample list, inside the densities (a cut inside "1,234" included), one
+    // line short, and the whole density grid present without the material records.
+    CutCase{"InTheSampleList", test::kSampleListFirstLine + 3, false, "обрывается на строке 131 из не менее чем 256"},
+    CutCase{"InTheDensities", test::DensityFirstLine(3) + 20 - 1, false, "обрывается на строке 159 из не менее чем 256"},
+    CutCase{"InsideADensity", test::DensityFirstLine(3) + 10, true, "обрывается на строке 150 из не менее чем 256"},
+    CutCase{"OneLineShort", 255, false, "обрывается на строке 255 из не менее чем 256"},
+    CutCase{"NoMaterialRecords", 256, false, nullptr},
+    CutCase{"OneMaterialRecord", 257, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenProjectFile, BinaryBytesNeverCrash)
 {
@@ -522,7 +543,8 @@ TEST(OpenProjectFile, BinaryBytesNeverCrash)
     // A binary file whose second byte is a kit digit is read line by line like any other.
     Workspace workspace = StartupWorkspace();
     const std::string binary = std::string("\x01\xff\n\x00" "3\x01\x02\xff\r\n\x98\x00", 13)
-        + std::string(124, '\n') + "2\n"; // record 11 on line 127
+        + std::string(124, '\n') + "2\n"  // record 11 on line 127
+        + std::string(126, '\n');          // the sample list and densities, empty
     ASSERT_EQ(OpenProjectFile(binary, ',', workspace), std::nullopt);
     EXPECT_EQ(workspace.prop.kitText, kKitEntries[2]);
     EXPECT_EQ(workspace.prop.operatorName, "\x01\xD1\x8F"); // 0xFF is "я"
