@@ -2,14 +2,14 @@
 
 #include "core/plate/plate.h"
 #include "core/plate/text_grid.h"
+#include "core/text/label_color.h"
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quvo {
-
-enum class LabelColor { Black, Green, Red };
 
 // One of the ten result labels of the calculation window.
 struct ResultLabel {
@@ -45,6 +45,10 @@ struct CalcWindowState {
     TextGrid results = MakeEmptyDataGrid();   // RasTab
     ResultLabels labels{};                    // s0 ... dC1
     PlateValues plateValues{};
+    // The messages the last "Расчет" showed with these results (failed validity checks,
+    // missing densities). They belong to the results and are cleared with them; the report
+    // of an invalid run names them.
+    std::vector<std::string> messages;
 
     friend bool operator==(const CalcWindowState&, const CalcWindowState&) = default;
 };

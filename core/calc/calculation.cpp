@@ -1,25 +1,10 @@
 #include "core/calc/calculation.h"
 
 #include "core/calc/kit_routines_shared.h"
+#include "core/kits/kit.h"
 #include "core/text/conversion.h"
 
 namespace quvo {
-namespace {
-
-// The second character of a UTF-8 text, whole; empty when there is none.
-std::string_view SecondCharacter(std::string_view text)
-{
-    const auto isContinuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
-    std::size_t begin = 1;
-    while (begin < text.size() && isContinuation(begin))
-        ++begin;
-    std::size_t end = begin + 1;
-    while (end < text.size() && isContinuation(end))
-        ++end;
-    return begin < text.size() ? text.substr(begin, end - begin) : std::string_view{};
-}
-
-} // namespace
 
 bool DensitiesComplete(const TextGrid& plateMap, const TextGrid& densities)
 {
@@ -37,6 +22,7 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
     if (!DensitiesComplete(layout.plateMap, ras.densities)) {
         run.complete = false;
         run.messages.push_back("Заполните таблицу оптических плотностей в соответствии с росписью плашки!");
+        ras.messages = run.messages;
         return run;
     }
 
@@ -45,31 +31,20 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
 
     calc::KitContext kit{layout, ras, run, decimalSeparator};
     try {
-        // The kit digit is the units digit of the kit number that begins every entry.
-        const int n = StrToInt(SecondCharacter(kitText));
-        switch (n) {
-        case 1: calc::CalcKit01(kit); break;
-        case 2: calc::CalcKit02(kit); break;
-        case 3: calc::CalcKit03(kit); break;
-        case 4: calc::CalcKit04(kit); break;
-        case 5: calc::CalcKit05(kit); break;
-        case 6: calc::CalcKit06(kit); break;
-        default: break;
+        // StrToInt rather than KitNumber: a second character that is no digit ends the run
+        // with the conversion error, as it always has.
+        if (const Kit* found = FindKit(StrToInt(ReadKitDigit(kitText).character))) {
+            found->routine(kit);
+            run.wells = kit.wells;
         }
     } catch (const ConversionError& error) {
         run.error = error.what();
     } catch (const ZeroDivisorError& error) {
         run.error = error.what();
     }
+    // A run stopped by an error is reported as that error, not as a list of failed checks.
+    ras.messages = run.error ? std::vector<std::string>{} : run.messages;
     return run;
-}
-
-std::optional<int> KitNumber(std::string_view kitText)
-{
-    const std::string_view digit = SecondCharacter(kitText);
-    if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9')
-        return std::nullopt;
-    return digit[0] - '0';
 }
 
 std::optional<std::string> RoundDensities(TextGrid& densities, char decimalSeparator)

@@ -14,6 +14,44 @@ void KitContext::setLabel(LabelId id, std::string_view text, double value)
     label(id).text = std::string(text).append(number(value));
 }
 
+void KitContext::setResult(int column, int row, std::string text)
+{
+    well(column, row).text = text;
+    ras.results.setCell(column, row, std::move(text));
+}
+
+PlateValues ReadPlate(KitContext& kit, ControlTest isControl)
+{
+    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    ForEachWell([&](int column, int row) {
+        const std::string& code = kit.code(column, row);
+        WellResult& well = kit.well(column, row);
+        well.wellClass = code == kEmptyWell ? WellClass::Empty
+            : isControl(code)               ? WellClass::Control
+                                            : WellClass::NoData;
+        well.value = densities[column - 1][row - 1];
+    });
+    return densities;
+}
+
+void StartChecks(KitContext& kit, std::initializer_list<LabelId> checks)
+{
+    for (LabelId id : checks)
+        kit.setColor(id, LabelColor::Green);
+    kit.setLabel(dC0, "");
+    kit.setLabel(dC1, "");
+}
+
+void SetVerdict(KitContext& kit, int column, int row, double density, WellClass verdict)
+{
+    WellResult& well = kit.well(column, row);
+    if (well.wellClass != WellClass::NoData)
+        return;
+    well.value = density;
+    if (density > 0)
+        well.wellClass = verdict;
+}
+
 PlateValues ReadDensities(const TextGrid& densities, char decimalSeparator)
 {
     PlateValues values{};
@@ -71,9 +109,10 @@ bool IsNumberText(std::string_view text, char decimalSeparator)
     return zeros < 5 && fraction.size() - zeros <= 15;
 }
 
-void WriteResultGrid(const PlateValues& values, const PlateValues& densities, const TextGrid& densityTexts,
-                     TextGrid& results, char decimalSeparator)
+void WriteResultGrid(KitContext& kit, const PlateValues& values, const PlateValues& densities)
 {
+    const TextGrid& densityTexts = kit.ras.densities;
+    const char decimalSeparator = kit.decimalSeparator;
     ForEachWell([&](int column, int row) {
         const double v = values[column - 1][row - 1];
         const double density = densities[column - 1][row - 1];
@@ -89,7 +128,7 @@ void WriteResultGrid(const PlateValues& values, const PlateValues& densities, co
         } else {
             text = typedIsDensity ? typed : FloatToStr(v, decimalSeparator);
         }
-        results.setCell(column, row, std::move(text));
+        kit.setResult(column, row, std::move(text));
     });
 }
 

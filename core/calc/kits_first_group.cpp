@@ -5,20 +5,20 @@
 #include "core/text/utf8.h"
 
 namespace quvo::calc {
+namespace {
+
+bool IsKit06Control(std::string_view code) { return code == "C+" || code == "C++" || code == "C-" || code == "C--"; }
+
+// Kits 01 and 02 (and 04 and 05) read every code with an S, R or C as a control.
+bool HasControlLetterSRC(std::string_view code) { return ContainsAnyOf(code, "SRC"); }
+
+} // namespace
 
 void CalcKit06(KitContext& kit)
 {
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
-    const TextGrid& map = kit.layout.plateMap;
-    const double cPlus = ControlValue(map, densities, "C+");
-    const double cPlusPlus = ControlValue(map, densities, "C++");
-    const double cMinus = ControlValue(map, densities, "C-");
-    const double cMinusMinus = ControlValue(map, densities, "C--");
-
-    kit.setLabel(s0, "C+  = ", cPlus);
-    kit.setLabel(s1, "C++ = ", cPlusPlus);
-    kit.setLabel(s2, "C-  = ", cMinus);
-    kit.setLabel(s3, "C-- = ", cMinusMinus);
+    const PlateValues densities = ReadPlate(kit, IsKit06Control);
+    const auto [cPlus, cPlusPlus, cMinus, cMinusMinus] = ReadControls(kit, densities, {
+        {s0, "C+  = ", "C+"}, {s1, "C++ = ", "C++"}, {s2, "C-  = ", "C-"}, {s3, "C-- = ", "C--"}});
     kit.label(s3).visible = true;
 
     const double posMean = Store((Ext(cPlus) + cPlusPlus) / 2.0L);
@@ -49,45 +49,35 @@ void CalcKit06(KitContext& kit)
         kit.message("ОШИБКА.\n\r" + error + "\n\rРезультат не действителен.");
 
     // The result cells keep the density texts as typed.
-    TextGrid& results = kit.ras.results;
     ForEachWell([&](int column, int row) {
         const std::string& code = kit.code(column, row);
         const std::string& text = kit.ras.densities.cell(column, row);
-        if (code == "C+" || code == "C++" || code == "C-" || code == "C--") {
-            results.setCell(column, row, text);
+        if (IsKit06Control(code)) {
+            kit.setResult(column, row, text);
         } else if (text.empty()) {
-            results.setCell(column, row, "0");
+            kit.setResult(column, row, "0");
         } else {
             // A lone character was read as 0 above; here it counts with its value.
             const double v = Utf8Length(text) < 2 ? StrToFloat(text, kit.decimalSeparator)
                                                   : densities[column - 1][row - 1];
             CheckDivisor(Store(Ext(posMean) - negMean), "(D - С- ср)/(С+ ср - С- ср)");
             const double k = Store((Ext(v) - negMean) / (Ext(posMean) - negMean));
-            results.setCell(column, row, Ext(k) < 0.3L ? text + " " : text);
+            const bool negative = Ext(k) < 0.3L;
+            SetVerdict(kit, column, row, v, negative ? WellClass::Negative : WellClass::Positive);
+            kit.setResult(column, row, negative ? text + " " : text);
         }
     });
 }
 
 void CalcKit01(KitContext& kit)
 {
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    const PlateValues densities = ReadPlate(kit, HasControlLetterSRC);
     PlateValues values = densities;
-    const TextGrid& map = kit.layout.plateMap;
-    const double sPlus = ControlValue(map, values, "S+");
-    const double sPlusBang = ControlValue(map, values, "S+!");
-    const double rPlus = ControlValue(map, values, "R+");
-    const double rPlusBang = ControlValue(map, values, "R+!");
-    const double cMinus = ControlValue(map, values, "C-");
-    const double cMinusBang = ControlValue(map, values, "C-!");
-
-    kit.setLabel(s0, "S+  = ", sPlus);
-    kit.setLabel(s1, "S+! = ", sPlusBang);
-    kit.setLabel(s2, "R+  = ", rPlus);
-    kit.setLabel(s3, "R+! = ", rPlusBang);
+    const auto [sPlus, sPlusBang, rPlus, rPlusBang, cMinus, cMinusBang] = ReadControls(kit, densities, {
+        {s0, "S+  = ", "S+"}, {s1, "S+! = ", "S+!"}, {s2, "R+  = ", "R+"}, {s3, "R+! = ", "R+!"},
+        {s4, "C-  = ", "C-"}, {s5, "C-! = ", "C-!"}});
     // The dispatch hides s3; the R+! figure is worth seeing, so kit 01 shows it again.
     kit.label(s3).visible = true;
-    kit.setLabel(s4, "C-  = ", cMinus);
-    kit.setLabel(s5, "C-! = ", cMinusBang);
 
     CheckDivisor(sPlus, "(C-)/(S+)");
     const double q1 = Store(Ext(cMinus) / sPlus);
@@ -121,41 +111,28 @@ void CalcKit01(KitContext& kit)
     // The "!" antigen of a sample sits in the next column (vertical layout) or the next
     // row (horizontal), so odd positions take Cut1 and even ones Cut2.
     const bool vertical = kit.layout.orientation == Orientation::Vertical;
-    ForEachWell([&](int column, int row) {
-        if (ContainsAnyOf(kit.code(column, row), "SRC"))
-            return;
+    ClassifySamples(kit, HasControlLetterSRC, false, values, [&](int column, int row, const std::string&, double v) {
         const int position = vertical ? column : row;
         const double cut = position % 2 == 1 ? cut1 : cut2;
-        double& v = values[column - 1][row - 1];
-        if (v > cut)
-            v = -v;
+        return v > cut ? WellClass::Negative : WellClass::Positive;
     });
 
-    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+    WriteResultGrid(kit, values, densities);
 }
 
 void CalcKit02(KitContext& kit)
 {
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    const PlateValues densities = ReadPlate(kit, HasControlLetterSRC);
     PlateValues values = densities;
-    const TextGrid& map = kit.layout.plateMap;
-    const double cPlus = ControlValue(map, values, "C+");
-    const double cMinus = ControlValue(map, values, "C-");
-
-    kit.setColor(s0, LabelColor::Green);
-    kit.setColor(s1, LabelColor::Green);
-    kit.setLabel(dC0, "");
-    kit.setLabel(dC1, "");
+    StartChecks(kit, {s0, s1});
+    const auto [cPlus, cMinus] = ReadControls(kit, densities, {{s0, "C+  = ", "C+"}, {s1, "C- = ", "C-"}});
+    for (LabelId id : {s2, s3, s4, s5})
+        kit.setLabel(id, "-");
 
     if (Ext(cPlus) >= 0.3L) {
         kit.setColor(s0, LabelColor::Red);
         kit.message(CheckMessage("Не верное значение коэффициента (C+).", "(C+)>0.3."));
     }
-
-    kit.setLabel(s0, "C+  = ", cPlus);
-    kit.setLabel(s1, "C- = ", cMinus);
-    for (LabelId id : {s2, s3, s4, s5})
-        kit.setLabel(id, "-");
 
     CheckDivisor(cPlus, "(C-)/(C+)");
     const double q = Store(Ext(cMinus) / cPlus);
@@ -166,23 +143,16 @@ void CalcKit02(KitContext& kit)
         kit.setColor(ot1, LabelColor::Red);
         kit.setLabel(ot1, "(C-)/(C+) = ", q);
     }
-    kit.setLabel(dC0, "");
     if (q <= 5)
         kit.message(CheckMessage("Не верное отношение коэффициентов.", "(C-)/(C+)<5."));
 
-    ForEachWell([&](int column, int row) {
-        double& v = values[column - 1][row - 1];
-        if (ContainsAnyOf(kit.code(column, row), "SRC") || !(v > 0))
-            return;
+    ClassifySamples(kit, HasControlLetterSRC, true, values, [&](int, int, const std::string&, double v) {
         // The positive control's density as a percentage of the well's.
         const double k = Store(Ext(cPlus) / v * 100.0L);
-        if (k <= 14)
-            v = -v;
-        else if (k < 16)
-            v = Store(Ext(v) + 10.0L);
+        return k <= 14 ? WellClass::Negative : k < 16 ? WellClass::Doubtful : WellClass::Positive;
     });
 
-    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+    WriteResultGrid(kit, values, densities);
 }
 
 } // namespace quvo::calc

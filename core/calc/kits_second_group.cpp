@@ -32,65 +32,51 @@ FirstTwo FirstTwoValues(const TextGrid& plateMap, const PlateValues& values, std
     return found;
 }
 
+bool HasControlLetterSRC(std::string_view code) { return ContainsAnyOf(code, "SRC"); }
+
+// Kit 03 tests O where the other kits test R: an R-coded well is a sample here.
+bool HasControlLetterSOC(std::string_view code) { return ContainsAnyOf(code, "SOC"); }
+
 } // namespace
 
 void CalcKit03(KitContext& kit)
 {
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    const PlateValues densities = ReadPlate(kit, HasControlLetterSOC);
     PlateValues values = densities;
-    const TextGrid& map = kit.layout.plateMap;
-    const double cPlus = ControlValue(map, values, "C+");
-    const double cMinus = ControlValue(map, values, "C-");
-    const double o = ControlValue(map, values, "O");
-
-    kit.setColor(s0, LabelColor::Green);
-    kit.setColor(s1, LabelColor::Green);
-    kit.setLabel(dC0, "");
-    kit.setLabel(dC1, "");
+    StartChecks(kit, {s0, s1});
+    const auto [cPlus, cMinus, o] =
+        ReadControls(kit, densities, {{s0, "C+  = ", "C+"}, {s1, "C- = ", "C-"}, {s2, "O  = ", "O"}});
+    for (LabelId id : {s3, s4, s5})
+        kit.setLabel(id, "-");
 
     if (Ext(cPlus) < 0.3L) {
         kit.setColor(s0, LabelColor::Red);
         kit.message(CheckMessage("Не верное значение коэффициента (C+).", "(C+)<0.3."));
     }
 
-    kit.setLabel(s0, "C+  = ", cPlus);
-    kit.setLabel(s1, "C- = ", cMinus);
-    kit.setLabel(s2, "O  = ", o);
-    for (LabelId id : {s3, s4, s5})
-        kit.setLabel(id, "-");
-
     CheckDivisor(cMinus, "(C+)/(C-)");
     const double q = Store(Ext(cPlus) / cMinus);
     if (q >= 5) {
         kit.setColor(ot1, LabelColor::Green);
         kit.setLabel(ot1, "(C+)/(C-)   = ", q);
-        kit.setLabel(dC0, "");
     } else {
         kit.setColor(ot1, LabelColor::Red);
         kit.setLabel(ot1, "(C+)/(C-) = ", q);
-        kit.setLabel(dC0, "");
         kit.message(CheckMessage("Не верное отношение коэффициентов.", "(C+)/(C-)<5."));
     }
 
-    // Kit 03 tests O where the other kits test R: an R-coded well is a sample here.
-    ForEachWell([&](int column, int row) {
-        double& v = values[column - 1][row - 1];
-        if (ContainsAnyOf(kit.code(column, row), "SOC") || !(v > 0))
-            return;
+    ClassifySamples(kit, HasControlLetterSOC, true, values, [&](int, int, const std::string&, double v) {
         CheckDivisor(o, "D/(O)");
         const double k = Store(Ext(v) / o);
-        if (k <= 1)
-            v = -v;
-        else if (Ext(k) < 1.3L)
-            v = Store(Ext(v) + 10.0L);
+        return k <= 1 ? WellClass::Negative : Ext(k) < 1.3L ? WellClass::Doubtful : WellClass::Positive;
     });
 
-    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+    WriteResultGrid(kit, values, densities);
 }
 
 void CalcKit04(KitContext& kit)
 {
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    const PlateValues densities = ReadPlate(kit, HasControlLetterSRC);
     PlateValues values = densities;
     double sumPos = 0;
     double sumNeg = 0;
@@ -105,11 +91,7 @@ void CalcKit04(KitContext& kit)
     // The kit 04 layout lays two wells of each control, so the sums are always halved.
     const double posMean = Store(Ext(sumPos) / 2.0L);
     const double negMean = Store(Ext(sumNeg) / 2.0L);
-
-    kit.setColor(s0, LabelColor::Green);
-    kit.setColor(s1, LabelColor::Green);
-    kit.setLabel(dC0, "");
-    kit.setLabel(dC1, "");
+    StartChecks(kit, {s0, s1});
 
     const bool serum = kit.layout.material == kMaterialSerum;
     if (serum) {
@@ -150,18 +132,13 @@ void CalcKit04(KitContext& kit)
         kit.setLabel(ot1, "(C+)/(C-) = ", q);
         kit.message(CheckMessage("Не верное отношение коэффициентов.", serum ? "(C+)/(C-)<3." : "(C+)/(C-)<5."));
     }
-    kit.setLabel(dC0, "");
 
-    ForEachWell([&](int column, int row) {
-        double& v = values[column - 1][row - 1];
-        if (ContainsAnyOf(kit.code(column, row), "SRC") || !(v > 0))
-            return;
+    ClassifySamples(kit, HasControlLetterSRC, true, values, [&](int, int, const std::string&, double v) {
         const double k = Store(Ext(v) / negMean);
-        if (k < 2.5)
-            v = -v;
+        return k < 2.5 ? WellClass::Negative : WellClass::Positive;
     });
 
-    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+    WriteResultGrid(kit, values, densities);
 }
 
 namespace {
@@ -218,7 +195,7 @@ double PairDifference(std::string_view code, const TextGrid& plateMap, const Pla
 void CalcKit05(KitContext& kit)
 {
     // Read first, so a density that is not a number leaves the kept values alone.
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    const PlateValues densities = ReadPlate(kit, HasControlLetterSRC);
     kit.ras.plateValues = densities;
     PlateValues& values = kit.ras.plateValues;
     const TextGrid& map = kit.layout.plateMap;
@@ -231,10 +208,7 @@ void CalcKit05(KitContext& kit)
     const double negMean = Store((Ext(cMinus) + cMinusBang) / 2.0L);
     const double dNeg = Store(Ext(cMinus) - cMinusBang);
 
-    for (LabelId id : {s0, s1, s4})
-        kit.setColor(id, LabelColor::Green);
-    kit.setLabel(dC0, "");
-    kit.setLabel(dC1, "");
+    StartChecks(kit, {s0, s1, s4});
 
     const bool serum = kit.layout.material == kMaterialSerum;
     if (dPos < 0.5) {
@@ -264,11 +238,7 @@ void CalcKit05(KitContext& kit)
     // its verdict is worked out once.
     auto pairs = PairsOf(map, values);
     kit.run.log.reserve(kPlateColumns * kPlateRows);
-    ForEachWell([&](int column, int row) {
-        const std::string& code = kit.code(column, row);
-        double& v = values[column - 1][row - 1];
-        if (ContainsAnyOf(code, "SRC") || !(v > 0))
-            return;
+    ClassifySamples(kit, HasControlLetterSRC, true, values, [&](int, int, const std::string& code, double) {
         Pair& pair = pairs.at(code);
         if (!pair.decided) {
             const double d = pair.difference;
@@ -283,12 +253,11 @@ void CalcKit05(KitContext& kit)
             pair.logLine = code + " = " + kit.number(coefficient);
             pair.decided = true;
         }
-        if (pair.negative)
-            v = -v;
         kit.run.log.push_back(pair.logLine);
+        return pair.negative ? WellClass::Negative : WellClass::Positive;
     });
 
-    WriteResultGrid(values, densities, kit.ras.densities, kit.ras.results, kit.decimalSeparator);
+    WriteResultGrid(kit, values, densities);
 }
 
 } // namespace quvo::calc

@@ -8,16 +8,8 @@ CellStyle ResultCellStyle(int column, int row, std::string_view text, std::strin
         return {CellColor::Blue, std::string(text), 10};
 
     CellStyle style;
-    // "0" is what the kits write for a well without a density: show it empty.
-    style.text = text == "0" ? std::string() : std::string(text);
-    // Later rules win: the class, then control wells in black, then the selection.
-    style.color = text.find(' ') != std::string_view::npos ? CellColor::Red : CellColor::Green;
-    if (text.find('(') != std::string_view::npos)
-        style.color = CellColor::Maroon;
-    if (wellCode.find_first_of("SRCO") != std::string_view::npos)
-        style.color = CellColor::Black;
-    if (selected)
-        style.color = CellColor::White;
+    style.text = ResultGridText(text);
+    style.color = selected ? CellColor::White : ResultGridColor(text, wellCode);
     style.indent = 1;
     return style;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/calc/result_views.h"
+
 #include <string>
 #include <string_view>
 
 namespace quvo {
-
-enum class CellColor { Black, Green, Red, Maroon, White, Blue };
 
 struct CellStyle {
     CellColor color = CellColor::Black;
@@ -14,7 +14,8 @@ struct CellStyle {
 };
 
 // The result grid's draw rules (`RasTabDrawCell`) for the cell (column, row) holding
-// `text`, where `wellCode` is the plate-map code of that well.
+// `text`, where `wellCode` is the plate-map code of that well. The colour and text of a well
+// are ResultGridColor and ResultGridText; a selected well is white.
 CellStyle ResultCellStyle(int column, int row, std::string_view text, std::string_view wellCode, bool selected);
 
 } // namespace quvo

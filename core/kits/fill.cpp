@@ -1,7 +1,7 @@
 #include "core/kits/fill.h"
 
 #include "core/text/conversion.h"
-#include "core/kits/generators.h"
+#include "core/kits/kit.h"
 
 namespace quvo {
 namespace {
@@ -15,24 +15,7 @@ int FirstRowOf(std::string_view letter)
     return position == std::string_view::npos ? 0 : static_cast<int>(position) + 1;
 }
 
-// The second character of the kit text; an empty text counts as kit 1. A one-character
-// text has no kit digit and so no generator.
-char KitDigitForFill(std::string_view kitText)
-{
-    if (kitText.empty())
-        return '1';
-    return kitText.size() >= 2 ? kitText[1] : '\0';
-}
-
 } // namespace
-
-void FillEmpty(TextGrid& plateMap)
-{
-    for (int column = 0; column < plateMap.columnCount(); ++column)
-        for (int row = 0; row < plateMap.rowCount(); ++row)
-            plateMap.setCell(column, row, std::string(kEmptyWell));
-    WriteGridHeaders(plateMap);
-}
 
 std::optional<std::string> FillPlate(std::string_view kitText, PlateLayout& layout)
 {
@@ -42,8 +25,11 @@ std::optional<std::string> FillPlate(std::string_view kitText, PlateLayout& layo
         const int replicates = StrToInt(layout.replicates);
         const int firstColumn = StrToInt(layout.firstColumn);
         const int firstRow = FirstRowOf(layout.firstRow);
-        if (const LayoutGenerator generator = GeneratorFor(KitDigitForFill(kitText), layout.orientation))
-            generator(layout.plateMap, layout.samples, controlCount, replicates, firstColumn, firstRow);
+        // An empty kit text counts as kit 01.
+        const Kit* kit = kitText.empty() ? FindKit(1) : LayoutKit(kitText);
+        if (kit)
+            kit->generator(layout.orientation)(
+                layout.plateMap, layout.samples, controlCount, replicates, firstColumn, firstRow);
     } catch (const ConversionError& error) {
         return error.what();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plate/empty_plate_map.h"
 #include "core/plate/plate_layout.h"
 
 #include <optional>
@@ -7,9 +8,6 @@
 #include <string_view>
 
 namespace quvo {
-
-// `FillEmpty` of the plate map: every cell " - ", then the headers.
-void FillEmpty(TextGrid& plateMap);
 
 // The fill command "Заполнить" (`Button1Click` of `TRosp`): resets the map and runs the
 // generator of the kit and orientation. Returns the conversion error that stopped it, if

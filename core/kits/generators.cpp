@@ -1,8 +1,8 @@
 #include "core/kits/generators.h"
 
 #include "core/text/conversion.h"
+#include "core/plate/empty_plate_map.h"
 #include "core/plate/plate.h"
-#include "core/kits/fill.h"
 
 #include <algorithm>
 #include <array>
@@ -211,19 +211,5 @@ QUVO_GENERATOR(N06Goriz)
 QUVO_GENERATOR(N06Vert)
 
 #undef QUVO_GENERATOR
-
-LayoutGenerator GeneratorFor(char kitDigit, Orientation orientation)
-{
-    const bool horizontal = orientation == Orientation::Horizontal;
-    switch (kitDigit) {
-    case '1': return horizontal ? N01Goriz : N01Vert;
-    case '2': return horizontal ? N02Goriz : N02Vert;
-    case '3': return horizontal ? N03Goriz : N03Vert;
-    case '4': return horizontal ? N04Goriz : N04Vert;
-    case '5': return horizontal ? N05Goriz : N05Vert;
-    case '6': return horizontal ? N06Goriz : N06Vert;
-    default: return nullptr;
-    }
-}
 
 } // namespace quvo

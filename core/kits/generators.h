@@ -27,7 +27,4 @@ void N06Vert(TextGrid& plateMap, const SampleList& samples, int controlCount, in
 
 using LayoutGenerator = void (*)(TextGrid&, const SampleList&, int, int, int, int);
 
-// The generator of kit digit '1'..'6' and the orientation; nullptr for any other digit.
-LayoutGenerator GeneratorFor(char kitDigit, Orientation orientation);
-
 } // namespace quvo

@@ -2,6 +2,7 @@
 
 #include "core/text/conversion.h"
 #include "core/text/cp1251.h"
+#include "core/kits/kit.h"
 #include "core/plate/plate.h"
 
 #include <algorithm>
@@ -96,23 +97,6 @@ int LinesThroughDensities(int sampleRows)
     return 127 + 3 * (sampleRows + 1) + kGridColumns * kGridRows;
 }
 
-// The second character of a UTF-8 text, or an empty view when the text is shorter.
-std::string_view SecondCharacter(std::string_view text)
-{
-    auto characterEnd = [&](std::size_t start) {
-        std::size_t end = start + 1;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-        return end;
-    };
-    if (text.empty())
-        return {};
-    const std::size_t start = characterEnd(0);
-    if (start >= text.size())
-        return {};
-    return text.substr(start, characterEnd(start) - start);
-}
-
 // A cell of the sample list grid: row 0 the header, row N the row past the end.
 template <typename List> // SampleList, const or not
 auto& SampleCell(List& list, int column, int row)
@@ -166,10 +150,13 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
     opened.prop.operatorName = file.next();                                      // 1
 
     const std::string kitLine = file.next();                                     // 2
-    const std::string_view digit = SecondCharacter(kitLine);
+    const KitTextDigit kitDigit = ReadKitDigit(kitLine);
+    const std::string_view digit = kitDigit.character;
     if (digit.empty())
         return Corrupt("нет номера набора", file.lineNumber());
-    if (digit.size() != 1 || digit[0] < '1' || digit[0] > '6') {
+    const auto number = kitDigit.number();
+    const Kit* kit = number ? FindKit(*number) : nullptr;
+    if (!kit) {
         const auto lead = static_cast<unsigned char>(digit[0]);
         // Control characters would garble the message; name them by their code.
         const std::string shown = lead < 0x20 || lead == 0x7F ? "с кодом " + std::to_string(lead)
@@ -177,7 +164,7 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
         return Corrupt("номер набора " + shown + " вместо цифры от 1 до 6", file.lineNumber());
     }
     // The title that follows the number is not the program's business: the entry is.
-    opened.prop.kitText = kKitEntries[static_cast<std::size_t>(digit[0] - '1')];
+    opened.prop.kitText = std::string(kit->entry);
 
     file.readGrid(rosp.plateMap);                                                // 3
     rosp.plateName = file.next();                                                // 4
@@ -221,6 +208,7 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
 
     // Results are not stored: they are computed again after an open.
     ResetLabelTexts(opened.ras.labels);
+    opened.ras.messages.clear();
     ForEachWell([&](int column, int row) { opened.ras.results.setCell(column, row, {}); });
 
     ApplyKitChange(opened.prop.kitText, rosp);

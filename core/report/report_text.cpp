@@ -1,5 +1,6 @@
 #include "core/report/report.h"
 
+#include "core/calc/result_views.h"
 #include "core/text/conversion.h"
 #include "core/text/cp1251.h"
 #include "core/plate/plate.h"
@@ -89,13 +90,6 @@ void WriteSampleLines(ReportWriter& out, const SampleList& samples)
     }
 }
 
-bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
-
-bool IsControlCode(std::string_view code)
-{
-    return code.find_first_of("SROC") != std::string_view::npos;
-}
-
 // The part of the code before the first separator; empty when the separator is missing.
 std::string_view PartBefore(std::string_view code, char separator)
 {
@@ -105,16 +99,14 @@ std::string_view PartBefore(std::string_view code, char separator)
 
 enum class ResultClass { Positive, Negative, Doubtful };
 
+// Which wells a list takes is the report's view of a result (core/calc/result_views.h).
 bool Selected(ResultClass kind, std::string_view result, std::string_view code)
 {
+    const ReportListing listing = ReportListsOf(result, code);
     switch (kind) {
-    case ResultClass::Positive:
-        return Utf8Length(result) >= 2 && !Contains(result, '(') && !Contains(result, ' ')
-            && !IsControlCode(code);
-    case ResultClass::Negative:
-        return Contains(result, ' ') && Contains(code, '.');
-    case ResultClass::Doubtful:
-        return Contains(result, '(');
+    case ResultClass::Positive: return listing.positive;
+    case ResultClass::Negative: return listing.negative;
+    case ResultClass::Doubtful: return listing.doubtful;
     }
     return false;
 }
@@ -167,6 +159,42 @@ void WriteResultList(ReportWriter& out, ResultClass kind, const Workspace& works
     }
 }
 
+// A message box's text on one line: its lines (broken at LF CR) trimmed of blanks and
+// joined by one blank, empty lines dropped.
+std::string MessageOnOneLine(std::string_view message)
+{
+    std::string joined;
+    std::size_t start = 0;
+    while (start <= message.size()) {
+        std::size_t end = message.find("\n\r", start);
+        if (end == std::string_view::npos)
+            end = message.size();
+        std::string_view part = message.substr(start, end - start);
+        while (!part.empty() && part.front() == ' ')
+            part.remove_prefix(1);
+        while (!part.empty() && part.back() == ' ')
+            part.remove_suffix(1);
+        if (!part.empty()) {
+            if (!joined.empty())
+                joined += ' ';
+            joined += part;
+        }
+        start = end + 2;
+    }
+    return joined;
+}
+
+// Without this block an invalid run's report would read like a valid one: the lists below
+// are printed all the same.
+void WriteInvalidRun(ReportWriter& out, const std::vector<std::string>& messages)
+{
+    if (messages.empty())
+        return;
+    out.paddedLine("     Результат не действителен:", kPageWidth);
+    for (const std::string& message : messages)
+        out.line("      " + MessageOnOneLine(message));
+}
+
 std::string ReportUtf8(const Workspace& workspace)
 {
     ReportWriter out;
@@ -186,6 +214,7 @@ std::string ReportUtf8(const Workspace& workspace)
     WriteTable(out, workspace.ras.densities);
     out.blankLines(2);
     out.paddedLine("Результаты:", kPageWidth);
+    WriteInvalidRun(out, workspace.ras.messages);
     out.blankLines(1);
     out.paddedLine("     Положительные:", kPageWidth);
     WriteResultList(out, ResultClass::Positive, workspace);

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Plates, DensitiesCompleteFor,
         CompletenessCase{"CodeWithOtherBlanksIsNotEmpty", {{"A1", "-", ""}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Calculate, IncompleteDensitiesTouchNothing)
+// Nothing is calculated; the message is kept with the results so the report can name it.
+TEST(Calculate, IncompleteDensitiesTouchNothingButTheMessages)
 {
     Bench bench = Plate({{"A1", "C+", "0,8"}, {"B1", "C-", ""}});
     bench.ras.labels[s0] = {"C+  = 1", LabelColor::Green, true};
@@ -49,7 +50,10 @@ TEST(Calculate, IncompleteDensitiesTouchNothing)
     EXPECT_FALSE(run.complete);
     EXPECT_EQ(run.messages, kIncomplete);
     EXPECT_EQ(run.error, std::nullopt);
-    EXPECT_EQ(bench.ras, before);
+    EXPECT_EQ(bench.ras.messages, kIncomplete);
+    CalcWindowState expected = before;
+    expected.messages = kIncomplete;
+    EXPECT_EQ(bench.ras, expected);
 }
 
 struct KitTextCase {

@@ -49,6 +49,18 @@ void PrintTo(const TypedCase& c, std::ostream* out) { *out << '"' << c.text << '
 
 class ResultCellOfATypedDensity : public ::testing::TestWithParam<TypedCase> {};
 
+// Step D6 over the density texts `typed`: the result grid it writes.
+TextGrid WrittenResults(const PlateValues& values, const PlateValues& densities, const TextGrid& typed, char separator)
+{
+    const PlateLayout layout;
+    CalcWindowState ras;
+    ras.densities = typed;
+    CalcRun run;
+    KitContext kit{layout, ras, run, separator};
+    WriteResultGrid(kit, values, densities);
+    return ras.results;
+}
+
 // Whether the typed text is reused or the number formatted again must never show: the
 // cell of a positive or negative well is the same with and without the typed text.
 TEST_P(ResultCellOfATypedDensity, IsTheFormattedNumber)
@@ -63,10 +75,8 @@ TEST_P(ResultCellOfATypedDensity, IsTheFormattedNumber)
         values[4][2] = sign * density;
         TextGrid typed = MakeEmptyDataGrid();
         typed.setCell(5, 3, std::string(c.text));
-        TextGrid reused = MakeEmptyDataGrid();
-        TextGrid formatted = MakeEmptyDataGrid();
-        WriteResultGrid(values, densities, typed, reused, c.separator);
-        WriteResultGrid(values, densities, MakeEmptyDataGrid(), formatted, c.separator);
+        const TextGrid reused = WrittenResults(values, densities, typed, c.separator);
+        const TextGrid formatted = WrittenResults(values, densities, MakeEmptyDataGrid(), c.separator);
         EXPECT_EQ(reused.cell(5, 3), formatted.cell(5, 3));
         if (density <= 10) {
             const std::string number = FloatToStr(density, c.separator);

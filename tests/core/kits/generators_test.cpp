@@ -1,4 +1,5 @@
 #include "core/kits/generators.h"
+#include "core/kits/kit.h"
 
 #include "core/text/conversion.h"
 #include "tests/core/kits/plate_map_text.h"

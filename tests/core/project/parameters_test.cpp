@@ -14,16 +14,9 @@ TEST(KitEntries, EachBeginsWithItsNumberAndADash)
         const std::string prefix = "0" + std::to_string(i + 1) + " - ";
         EXPECT_TRUE(kKitEntries[i].starts_with(prefix)) << kKitEntries[i];
         EXPECT_GT(kKitEntries[i].size(), prefix.size()) << "no title: " << kKitEntries[i];
-        EXPECT_EQ(KitDigit(kKitEntries[i]), static_cast<char>('1' + i));
+        EXPECT_EQ(KitNumber(kKitEntries[i]), static_cast<int>(i + 1));
+        EXPECT_EQ(LayoutKit(kKitEntries[i]), &kKits[i]);
     }
-}
-
-TEST(KitDigit, IsTheSecondCharacterOrNothing)
-{
-    EXPECT_EQ(KitDigit(""), '\0');
-    EXPECT_EQ(KitDigit("0"), '\0');
-    EXPECT_EQ(KitDigit("04"), '4');
-    EXPECT_EQ(KitDigit(kKitEntries[4]), '5');
 }
 
 TEST(FrameCaption, WrapsTheWholeKitText)
@@ -69,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(ApplyKitChange, KitChange, testing::Values(
     KitChangeCase{"Kit05", kKitEntries[4], true, false},
     KitChangeCase{"Kit06", kKitEntries[5], false, true},
     KitChangeCase{"EmptyText", "", false, true},
-    KitChangeCase{"DigitOnlyCounts", "X4 anything", true, true}),
+    KitChangeCase{"DigitOnlyCounts", "X4 anything", true, true},
+    KitChangeCase{"OneCharacter", "5", false, true},
+    KitChangeCase{"DigitZero", "00 - x", false, true},
+    KitChangeCase{"DigitSeven", "07 - x", false, true},
+    // The layout side reads the second byte: after a two-byte letter that is no digit.
+    KitChangeCase{"TwoByteFirstCharacter", "Ж5 - x", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ApplyKitChange, LeavesThePlateMapAndSamplesAlone)

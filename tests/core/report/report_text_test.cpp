@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +195,45 @@ TEST(BuildReport, BeforeAnyCalculationTheListsAreEmpty)
     parts.doubtfuls.clear();
     ExpectReport(BuildReport(workspace), ExpectedReport(parts));
 }
+
+// An invalid run says so right under "Результаты:", one line per message shown, before the
+// lists that are printed as always.
+struct InvalidRunCase {
+    const char* name;
+    std::vector<std::string> messages;
+    Lines expected; // the lines between "Результаты:" and the blank line before the lists
+};
+
+void PrintTo(const InvalidRunCase& c, std::ostream* os) { *os << c.name; }
+
+class InvalidRun : public testing::TestWithParam<InvalidRunCase> {};
+
+TEST_P(InvalidRun, IsNamedUnderTheResultsHeading)
+{
+    const InvalidRunCase& c = GetParam();
+    Workspace workspace = CalculatedPlate();
+    workspace.ras.messages = c.messages;
+    const Lines lines = SplitCrLf(Cp1251ToUtf8(BuildReport(workspace).bytes));
+    const auto heading = std::find(lines.begin(), lines.end(), "Результаты:" + std::string(103 - 11, ' '));
+    ASSERT_NE(heading, lines.end());
+    const Lines between(heading + 1, std::find(heading + 1, lines.end(), kBlank103));
+    EXPECT_EQ(between, c.expected);
+    // The lists follow unchanged.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "      [A,3] - 0,9 ([1.1] Проба №1)"), lines.end());
+}
+
+const std::string kInvalidHeading = "     Результат не действителен:" + std::string(103 - 31, ' ');
+
+INSTANTIATE_TEST_SUITE_P(BuildReport, InvalidRun, testing::Values(
+    InvalidRunCase{"ValidRunAddsNothing", {}, {}},
+    InvalidRunCase{"OneCheckOverThreeLines",
+                   {"Результат не достоверен!\n\rОП C+ = 0,1\n\rдолжна быть больше 0,5"},
+                   {kInvalidHeading, "      Результат не достоверен! ОП C+ = 0,1 должна быть больше 0,5"}},
+    InvalidRunCase{"PartsTrimmedAndEmptyOnesDropped",
+                   {"  Первое  \n\r\n\r   \n\rвторое ", "Заполните таблицу!"},
+                   {kInvalidHeading, "      Первое второе", "      Заполните таблицу!"}},
+    InvalidRunCase{"LoneLineFeedIsNoBreak", {"а\nб"}, {kInvalidHeading, "      а\nб"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildReport, LongCellIsWrittenWholeAndWidensItsRow)
 {
