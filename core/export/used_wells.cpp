@@ -1,0 +1,101 @@
+#include "core/export/used_wells.h"
+
+#include "core/plate/plate.h"
+
+namespace quvo {
+
+std::string_view ResultWord(WellClass wellClass)
+{
+    switch (wellClass) {
+    case WellClass::Empty: return {};
+    case WellClass::Control: return "контроль";
+    case WellClass::NoData: return "нет данных";
+    case WellClass::Positive: return "положительный";
+    case WellClass::Negative: return "отрицательный";
+    case WellClass::Doubtful: return "сомнительный";
+    }
+    return {};
+}
+
+std::optional<int> SampleNumberOfCode(std::string_view code)
+{
+    if (code.find_first_of(kControlLetters) != std::string_view::npos)
+        return std::nullopt;
+    const auto dot = code.find('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    std::string_view part = code.substr(0, dot);
+    while (!part.empty() && part.front() == ' ')
+        part.remove_prefix(1);
+    bool negative = false;
+    if (!part.empty() && (part.front() == '+' || part.front() == '-')) {
+        negative = part.front() == '-';
+        part.remove_prefix(1);
+    }
+    if (part.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL)
+            return std::nullopt; // no 32-bit integer
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+WellClass WellClassAt(const CalcRun& run, const TextGrid& plateMap, const TextGrid& results, int column, int row)
+{
+    const std::string& code = plateMap.cell(column, row);
+    if (code == kEmptyWell)
+        return WellClass::Empty;
+    if (run.wells)
+        return (*run.wells)[static_cast<std::size_t>(column - 1)][static_cast<std::size_t>(row - 1)].wellClass;
+    return ClassOfResultText(results.cell(column, row), code);
+}
+
+std::vector<UsedWell> UsedWells(const PlateLayout& layout, const CalcWindowState& ras, const CalcRun& run)
+{
+    std::vector<UsedWell> wells;
+    ForEachWell([&](int column, int row) {
+        const std::string& code = layout.plateMap.cell(column, row);
+        if (code == kEmptyWell)
+            return;
+        UsedWell well;
+        well.column = column;
+        well.row = row;
+        well.well = WellName(column, row);
+        well.code = code;
+        if (const auto number = SampleNumberOfCode(code)) {
+            well.sampleNumber = std::to_string(*number);
+            if (*number >= 1 && static_cast<std::size_t>(*number) <= layout.samples.rows.size())
+                well.sampleName = layout.samples.rows[static_cast<std::size_t>(*number - 1)].name;
+        }
+        well.density = ras.densities.cell(column, row);
+        well.wellClass = WellClassAt(run, layout.plateMap, ras.results, column, row);
+        well.resultWord = std::string(ResultWord(well.wellClass));
+        wells.push_back(std::move(well));
+    });
+    return wells;
+}
+
+bool RunIsValid(const CalcRun& run)
+{
+    return run.complete && !run.error && run.messages.empty();
+}
+
+std::optional<std::string> ExportRefusal(const CalcRun& run)
+{
+    if (!run.complete)
+        return run.messages.empty() ? std::string("Плотности заполнены не полностью.") : run.messages.front();
+    if (run.error)
+        return *run.error;
+    return std::nullopt;
+}
+
+} // namespace quvo

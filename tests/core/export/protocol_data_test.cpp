@@ -1,0 +1,60 @@
+#include "core/export/protocol_data.h"
+
+#include "tests/core/export/export_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace quvo {
+namespace {
+
+using testing_export::Finished;
+
+TEST(ProtocolMessageText, TurnsMessageBoxBreaksIntoLines)
+{
+    EXPECT_EQ(ProtocolMessageText("Не верное отношение коэффициентов.\n\r(C-)/(S+)<2.\n\r Результат не действителен."),
+              "Не верное отношение коэффициентов.\n(C-)/(S+)<2.\nРезультат не действителен.");
+    EXPECT_EQ(ProtocolMessageText("one line"), "one line");
+    EXPECT_EQ(ProtocolMessageText(""), "");
+}
+
+TEST(MakeProtocolData, CarriesWhatThePageShows)
+{
+    Finished f;
+    f.well("A1", "C+", "1,2", "1,2", WellClass::Control);
+    f.well("B1", "1.1", "0,9", "0,9", WellClass::Positive);
+    f.well("C1", "1.2", "0,1", "0,1 ", WellClass::Negative);
+    f.well("D1", "2.1", "0,4", "(0,4)", WellClass::Doubtful);
+    auto& labels = f.workspace.ras.labels;
+    labels[s0].text = "C+  = 1,2";
+    labels[s1].text = "-";        // left as it was: not shown
+    labels[s2].text = "Cut = 0,5";
+    labels[s2].visible = false;   // hidden by the kit: not shown
+    labels[dC1].text = "dC = 0,3";
+    f.run.messages = {"Не верное значение коэффициента (C+).\n\r(C+)<0.3.\n\r Результат не действителен."};
+
+    const ProtocolData data = MakeProtocolData(f.workspace, f.run, {"08.12.2026", "plate.qdn", ArchiveStamp{"17", "abc123"}});
+    EXPECT_EQ(data.kitText, "01 Набор");
+    EXPECT_EQ(data.operatorName, "Иванова");
+    EXPECT_EQ(data.date, "08.12.2026");
+    EXPECT_EQ(data.fileName, "plate.qdn");
+    EXPECT_EQ(data.labels, (std::vector<std::string>{"C+  = 1,2", "dC = 0,3"}));
+    EXPECT_EQ(data.messages,
+              (std::vector<std::string>{"Не верное значение коэффициента (C+).\n(C+)<0.3.\nРезультат не действителен."}));
+    EXPECT_FALSE(data.valid);
+    EXPECT_EQ(data.verdict, "Результат не действителен");
+    EXPECT_EQ(data.archiveLine, "Архив: запуск 17, SHA-256 abc123");
+    EXPECT_EQ(data.plate[0][0], (ProtocolWell{"C+", WellClass::Control}));
+    EXPECT_EQ(data.plate[0][3], (ProtocolWell{"2.1", WellClass::Doubtful}));
+    EXPECT_EQ(data.plate[11][7], (ProtocolWell{" - ", WellClass::Empty}));
+    ASSERT_EQ(data.wells.size(), 4u);
+    EXPECT_EQ(data.wells[2].resultWord, "отрицательный");
+
+    f.run.messages.clear();
+    const ProtocolData valid = MakeProtocolData(f.workspace, f.run, {});
+    EXPECT_TRUE(valid.valid);
+    EXPECT_EQ(valid.verdict, "Результат действителен");
+    EXPECT_EQ(valid.archiveLine, std::nullopt);
+}
+
+} // namespace
+} // namespace quvo
