@@ -1,4 +1,4 @@
-#include "gui/frame_window.h"
+#include "gui/main_window.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quvo");
 
-    TForm1 frame;
+    quvo::gui::MainWindow frame;
     frame.show();
 
     // For the start-up benchmark: leave as soon as the frame has been shown.

@@ -1,8 +1,5 @@
 #include "gui/reader/reader_link_host.h"
 
-#include "gui/program_windows.h"
-#include "gui/ras_window.h"
-#include "gui/log_window.h"
 #include "gui/reader/qt_event_pump.h"
 #include "platform/locale/system_locale.h"
 
@@ -12,18 +9,9 @@ ReaderLinkHost::ReaderLinkHost()
 {
     RunCallsOnEventLoop(m_calls, this);
     m_link.timeText = LongTimeNow;
-    m_link.view.appendLog = [](const std::string& line) {
-        if (auto* log = Windows().Form5)
-            log->appendLine(QString::fromStdString(line));
-    };
-    m_link.view.showConnection = [](const ConnectionLabel& label) {
-        if (auto* ras = Windows().Ras)
-            ras->showConnection(label);
-    };
-    m_link.view.showControls = [](const AcquisitionControls& controls) {
-        if (auto* ras = Windows().Ras)
-            ras->showAcquisitionControls(controls);
-    };
+    m_link.view.appendLog = [this](const std::string& line) { emit logLineWritten(QString::fromStdString(line)); };
+    m_link.view.showConnection = [this](const ConnectionLabel& label) { emit connectionChanged(label); };
+    m_link.view.showControls = [this](const AcquisitionControls& controls) { emit controlsChanged(controls); };
 }
 
 ReaderLinkHost::~ReaderLinkHost()

@@ -1,14 +1,13 @@
 // Saves a PNG of the whole program after a kit 04 calculation, so that a person can check
 // that every window is readable and the Cyrillic texts are rendered. Run by
 // scripts/screenshot.sh; not a test.
-#include "gui/widgets/dialogs.h"
-#include "gui/frame_window.h"
-#include "gui/program_windows.h"
-#include "gui/workspace_windows.h"
-#include "gui/ras_window.h"
 #include "core/text/conversion.h"
-#include "gui/rosp_window.h"
-#include "gui/prop_window.h"
+#include "gui/calculation_panel.h"
+#include "gui/main_window.h"
+#include "gui/parameters_panel.h"
+#include "gui/plate_layout_panel.h"
+#include "gui/widgets/decimal_separator.h"
+#include "gui/widgets/dialogs.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -30,23 +29,25 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as in the laboratory
     quvo::gui::Dialogs::startRecording(); // the validity messages must not block
 
-    TForm1 frame;
+    quvo::gui::MainWindow frame;
     frame.show();
 
-    auto& windows = quvo::gui::Windows();
-    windows.Prop->setParameters({"Петрова Е.В.", quvo::kKitEntries[3]});
-    windows.Prop->NaborNameChange();
+    quvo::gui::ParametersPanel* parameters = frame.parametersPanel();
+    quvo::gui::PlateLayoutPanel* plateLayout = frame.plateLayoutPanel();
+    quvo::gui::CalculationPanel* calculation = frame.calculationPanel();
+    parameters->setParameters({"Петрова Е.В.", quvo::kKitEntries[3]});
+    parameters->announceKitChange();
 
-    quvo::PlateLayout layout = windows.Rosp->plateLayout();
+    quvo::PlateLayout layout = plateLayout->plateLayout();
     layout.plateName = "Планшет 12";
     layout.samples.rows = {{"1", "Коровы, ферма 1", "12"}, {"2", "Коровы, ферма 2", "10"}, {"3", "Тёлки", "6"}};
-    windows.Rosp->setPlateLayout(layout);
-    windows.Rosp->Button1Click();
+    plateLayout->setPlateLayout(layout);
+    plateLayout->fillPlate();
 
     // Densities for every used well: controls that pass, specimens on both sides of the cut-off.
     const char separator = quvo::gui::LocaleDecimalSeparator();
-    const quvo::PlateLayout filled = windows.Rosp->plateLayout();
-    quvo::CalcWindowState state = windows.Ras->calcState();
+    const quvo::PlateLayout filled = plateLayout->plateLayout();
+    quvo::CalcWindowState state = calculation->calcState();
     int specimen = 0;
     quvo::ForEachWell([&](int column, int row) {
         const std::string& code = filled.plateMap.cell(column, row);
@@ -60,8 +61,8 @@ int main(int argc, char* argv[])
         if (density > 0)
             state.densities.setCell(column, row, quvo::FloatToStr(quvo::RoundTo3(density), separator));
     });
-    windows.Ras->setCalcState(state);
-    windows.Ras->findChild<QPushButton*>("Button1")->click();
+    calculation->setCalcState(state);
+    calculation->findChild<QPushButton*>("Button1")->click();
 
     QTimer::singleShot(0, &frame, [&frame, output] {
         const bool saved = frame.grab().save(output, "PNG");

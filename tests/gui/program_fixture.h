@@ -1,10 +1,9 @@
 #pragma once
 
-// The real program for a window test: the frame creates every other window, as at start-up.
+// The real program for a window test: the main window creates every other window, as at start-up.
 
+#include "gui/main_window.h"
 #include "gui/widgets/dialogs.h"
-#include "gui/frame_window.h"
-#include "gui/program_windows.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -22,7 +21,7 @@ public:
         QApplication::setApplicationName("Quvo");
         QLocale::setDefault(QLocale::c());
         gui::Dialogs::startRecording();
-        m_frame = std::make_unique<TForm1>();
+        m_frame = std::make_unique<gui::MainWindow>();
         m_frame->show();
         m_exposed = QTest::qWaitForWindowExposed(m_frame.get());
     }
@@ -30,10 +29,10 @@ public:
     void stop() { m_frame.reset(); }
 
     bool exposed() const { return m_exposed; }
-    TForm1* frame() const { return m_frame.get(); }
+    gui::MainWindow* frame() const { return m_frame.get(); }
 
 private:
-    std::unique_ptr<TForm1> m_frame;
+    std::unique_ptr<gui::MainWindow> m_frame;
     bool m_exposed = false;
 };
 

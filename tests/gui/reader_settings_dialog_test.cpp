@@ -2,8 +2,8 @@
 
 #include "tests/gui/program_fixture.h"
 
-#include "gui/program_state.h"
-#include "gui/reader_settings_window.h"
+#include "gui/reader/reader_link_host.h"
+#include "gui/reader_settings_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,26 +13,24 @@
 #include <QTest>
 
 using quvo::gui::Dialogs;
-using quvo::gui::Windows;
 using quvo::test::Component;
 
-class ReaderSettingsWindowTest final : public QObject {
+class ReaderSettingsDialogTest final : public QObject {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        quvo::PortNumber() = 42; // the frame's creation must reset it
         m_program.start();
         QVERIFY(m_program.exposed());
-        m_dialog = Windows().Form7;
+        m_dialog = m_program.frame()->readerSettingsDialog();
         m_port = Component<QComboBox>(m_dialog, "PortN");
     }
     void cleanup() { m_program.stop(); }
 
     void startsWithPortZero()
     {
-        QCOMPARE(quvo::PortNumber(), 0);
+        QCOMPARE(port(), 0);
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Настройка ридера"));
         QCOMPARE(m_dialog->size(), QSize(253, 59));
         QCOMPARE(Component<QLabel>(m_dialog, "Label1")->text(), QStringLiteral("Номер порта"));
@@ -41,21 +39,38 @@ private slots:
         QCOMPARE(Component<QPushButton>(m_dialog, "Button2")->text(), QStringLiteral("Отмена"));
     }
 
+    void aNewRunForgetsThePort()
+    {
+        m_dialog->listPorts();
+        m_port->setCurrentIndex(42);
+        Component<QPushButton>(m_dialog, "Button1")->click();
+        QCOMPARE(port(), 42);
+
+        m_program.stop();
+        m_program.start();
+        QVERIFY(m_program.exposed());
+        m_dialog = m_program.frame()->readerSettingsDialog();
+        m_port = Component<QComboBox>(m_dialog, "PortN");
+        QCOMPARE(port(), 0);
+        m_dialog->listPorts();
+        QCOMPARE(m_port->currentText(), QStringLiteral("0"));
+    }
+
     void showingListsTheNumbers0To255()
     {
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         QCOMPARE(m_port->count(), 256);
         for (int port = 0; port < 256; ++port)
             QCOMPARE(m_port->itemText(port), QString::number(port));
         QCOMPARE(m_port->currentText(), QStringLiteral("0"));
         // Showing again does not pile up entries.
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         QCOMPARE(m_port->count(), 256);
     }
 
     void showsCentredOnTheScreenWhereverTheFrameIs()
     {
-        quvo::PortNumber() = 5;
+        setPort(5);
         m_program.frame()->move(m_program.frame()->pos() + QPoint(150, 90));
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
@@ -70,24 +85,24 @@ private slots:
 
     void acceptStoresThePort()
     {
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         m_port->setCurrentIndex(3);
         Component<QPushButton>(m_dialog, "Button1")->click();
-        QCOMPARE(quvo::PortNumber(), 3);
+        QCOMPARE(port(), 3);
         QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         QCOMPARE(m_port->currentText(), QStringLiteral("3"));
     }
 
     void cancelKeepsThePort()
     {
-        quvo::PortNumber() = 7;
-        m_dialog->FormShow();
+        setPort(7);
+        m_dialog->listPorts();
         m_port->setCurrentIndex(3);
         Component<QPushButton>(m_dialog, "Button2")->click();
-        QCOMPARE(quvo::PortNumber(), 7);
+        QCOMPARE(port(), 7);
         QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         QCOMPARE(m_port->currentText(), QStringLiteral("7"));
     }
 
@@ -100,7 +115,7 @@ private slots:
     void typedCharactersAreDiscarded()
     {
         QFETCH(QString, typed);
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         QTest::keyClicks(m_port, typed);
         QTest::keyClicks(m_port->lineEdit(), typed);
         QTest::keyClick(m_port->lineEdit(), Qt::Key_Backspace);
@@ -109,7 +124,7 @@ private slots:
 
     void deleteKeyEmptiesTheTextAndAcceptShowsTheError()
     {
-        m_dialog->FormShow();
+        m_dialog->listPorts();
         m_port->lineEdit()->setCursorPosition(0);
         QTest::keyClick(m_port->lineEdit(), Qt::Key_Delete);
         QCOMPARE(m_port->currentText(), QString());
@@ -121,15 +136,18 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
         QCOMPARE(shown.front().text, QStringLiteral("'' is not a valid integer value."));
-        QCOMPARE(quvo::PortNumber(), 0);
+        QCOMPARE(port(), 0);
         QCOMPARE(m_dialog->result(), -1); // the dialog stays open
     }
 
 private:
+    int port() const { return m_program.frame()->readerLink().portNumber(); }
+    void setPort(int port) { m_program.frame()->readerLink().setPortNumber(port); }
+
     quvo::test::Program m_program;
-    TForm7* m_dialog = nullptr;
+    quvo::gui::ReaderSettingsDialog* m_dialog = nullptr;
     QComboBox* m_port = nullptr;
 };
 
-QTEST_MAIN(ReaderSettingsWindowTest)
-#include "reader_settings_window_test.moc"
+QTEST_MAIN(ReaderSettingsDialogTest)
+#include "reader_settings_dialog_test.moc"

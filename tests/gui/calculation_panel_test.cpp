@@ -1,17 +1,15 @@
 // The calculation window on the real program: the frame creates every window.
 
-#include "gui/widgets/dialogs.h"
-#include "gui/frame_window.h"
-#include "gui/program_windows.h"
-#include "gui/widgets/string_grid.h"
-#include "gui/workspace_windows.h"
 #include "core/calc/calculation.h"
-#include "gui/ras_window.h"
-#include "core/text/cp1251.h"
 #include "core/plate/plate.h"
-#include "gui/rosp_window.h"
-#include "gui/prop_window.h"
-#include "gui/log_window.h"
+#include "core/text/cp1251.h"
+#include "gui/calculation_panel.h"
+#include "gui/main_window.h"
+#include "gui/parameters_panel.h"
+#include "gui/plate_layout_panel.h"
+#include "gui/reader_log_window.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/string_grid.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -34,7 +32,6 @@
 
 using quvo::gui::Dialogs;
 using quvo::gui::StringGrid;
-using quvo::gui::Windows;
 
 namespace {
 
@@ -55,7 +52,7 @@ QString cellText(const QTableWidget* grid, int column, int row)
 
 } // namespace
 
-class RasWindowTest final : public QObject {
+class CalculationPanelTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -87,7 +84,7 @@ private:
     StringGrid* plData() const { return grid("PlData"); }
     StringGrid* rasTab() const { return grid("RasTab"); }
     QLabel* label(const char* name) const { return ras()->findChild<QLabel*>(name); }
-    TRas* ras() const { return Windows().Ras; }
+    quvo::gui::CalculationPanel* ras() const { return m_frame->calculationPanel(); }
     void click(const char* button) const { QTest::mouseClick(ras()->findChild<QPushButton*>(button), Qt::LeftButton); }
 
     QLineEdit* openEditor() const;
@@ -96,21 +93,21 @@ private:
     QSet<QRgb> textColours(int column, int row) const;
     int leftmostPixel(int column, int row, const QColor& colour) const;
 
-    std::unique_ptr<TForm1> m_frame;
+    std::unique_ptr<quvo::gui::MainWindow> m_frame;
     std::optional<QTemporaryDir> m_workDir;
     QString m_startDir;
     QStringList m_opened;
 };
 
-void RasWindowTest::init()
+void CalculationPanelTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     Dialogs::startRecording();
     m_opened.clear();
-    TRas::setReportViewer([this](const QString& path) { m_opened << path; });
+    quvo::gui::CalculationPanel::setReportViewer([this](const QString& path) { m_opened << path; });
     m_startDir = QDir::currentPath();
 
-    m_frame = std::make_unique<TForm1>();
+    m_frame = std::make_unique<quvo::gui::MainWindow>();
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     QVERIFY(ras());
@@ -120,15 +117,15 @@ void RasWindowTest::init()
     rasTab()->setFont(font);
 }
 
-void RasWindowTest::cleanup()
+void CalculationPanelTest::cleanup()
 {
     m_frame.reset();
-    TRas::setReportViewer({});
+    quvo::gui::CalculationPanel::setReportViewer({});
     QDir::setCurrent(m_startDir);
     m_workDir.reset();
 }
 
-QLineEdit* RasWindowTest::openEditor() const
+QLineEdit* CalculationPanelTest::openEditor() const
 {
     for (QLineEdit* editor : plData()->viewport()->findChildren<QLineEdit*>()) {
         if (!editor->isHidden())
@@ -138,7 +135,7 @@ QLineEdit* RasWindowTest::openEditor() const
 }
 
 // Keys go where the operator's keys would: the open cell editor, else the grid.
-void RasWindowTest::typeKeys(const QString& keys) const
+void CalculationPanelTest::typeKeys(const QString& keys) const
 {
     for (QChar key : keys) {
         QWidget* target = openEditor();
@@ -146,7 +143,7 @@ void RasWindowTest::typeKeys(const QString& keys) const
     }
 }
 
-void RasWindowTest::setDensities(std::initializer_list<std::tuple<int, int, const char*>> cells) const
+void CalculationPanelTest::setDensities(std::initializer_list<std::tuple<int, int, const char*>> cells) const
 {
     quvo::CalcWindowState state = ras()->calcState();
     for (const auto& [column, row, text] : cells)
@@ -155,7 +152,7 @@ void RasWindowTest::setDensities(std::initializer_list<std::tuple<int, int, cons
 }
 
 // The text colours (of the six the grid uses) that cell (column, row) shows.
-QSet<QRgb> RasWindowTest::textColours(int column, int row) const
+QSet<QRgb> CalculationPanelTest::textColours(int column, int row) const
 {
     const QImage image = rasTab()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
@@ -169,7 +166,7 @@ QSet<QRgb> RasWindowTest::textColours(int column, int row) const
 }
 
 // Distance of the first pixel of the given colour from the cell's left edge, -1 if none.
-int RasWindowTest::leftmostPixel(int column, int row, const QColor& colour) const
+int CalculationPanelTest::leftmostPixel(int column, int row, const QColor& colour) const
 {
     const QImage image = rasTab()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
@@ -180,7 +177,7 @@ int RasWindowTest::leftmostPixel(int column, int row, const QColor& colour) cons
     return -1;
 }
 
-void RasWindowTest::startsWithEmptyGridsAndDashLabels()
+void CalculationPanelTest::startsWithEmptyGridsAndDashLabels()
 {
     QCOMPARE(ras()->windowTitle(), QStringLiteral("Расчет"));
     QCOMPARE(ras()->size(), QSize(562, 519));
@@ -205,7 +202,7 @@ void RasWindowTest::startsWithEmptyGridsAndDashLabels()
     QVERIFY(!(rasTab()->item(3, 5)->flags() & Qt::ItemIsEditable));
 }
 
-void RasWindowTest::typingFollowsKeyFilter_data()
+void CalculationPanelTest::typingFollowsKeyFilter_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("keys");
@@ -221,7 +218,7 @@ void RasWindowTest::typingFollowsKeyFilter_data()
     QTest::newRow("first key refused opens no editor") << russian << "a" << "";
 }
 
-void RasWindowTest::typingFollowsKeyFilter()
+void CalculationPanelTest::typingFollowsKeyFilter()
 {
     QFETCH(QLocale, locale);
     QFETCH(QString, keys);
@@ -234,7 +231,7 @@ void RasWindowTest::typingFollowsKeyFilter()
     QCOMPARE(editor ? editor->text() : cellText(plData(), 3, 2), cell);
 }
 
-void RasWindowTest::backspaceErasesTypedCharacter()
+void CalculationPanelTest::backspaceErasesTypedCharacter()
 {
     plData()->setCurrentCell(1, 1);
     typeKeys("0,75");
@@ -243,7 +240,7 @@ void RasWindowTest::backspaceErasesTypedCharacter()
     QCOMPARE(openEditor()->text(), QStringLiteral("0,7"));
 }
 
-void RasWindowTest::pasteIsRefused()
+void CalculationPanelTest::pasteIsRefused()
 {
     QGuiApplication::clipboard()->setText("-abc");
     plData()->setCurrentCell(1, 1);
@@ -253,7 +250,7 @@ void RasWindowTest::pasteIsRefused()
     QCOMPARE(openEditor()->text(), QStringLiteral("0,5"));
 }
 
-void RasWindowTest::manualInputOffLetsNoKeyThrough()
+void CalculationPanelTest::manualInputOffLetsNoKeyThrough()
 {
     setDensities({{1, 1, "0,12345"}});
     plData()->setCurrentCell(1, 1);
@@ -284,7 +281,7 @@ void RasWindowTest::manualInputOffLetsNoKeyThrough()
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
-void RasWindowTest::enterRoundsEveryFilledCell_data()
+void CalculationPanelTest::enterRoundsEveryFilledCell_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("before"); // (1,1) (2,3) (12,8) (5,5) (3,1), then typed into (3,1)
@@ -299,7 +296,7 @@ void RasWindowTest::enterRoundsEveryFilledCell_data()
                            << QStringList{"0.123", "2", "1", "", "3.142"};
 }
 
-void RasWindowTest::enterRoundsEveryFilledCell()
+void CalculationPanelTest::enterRoundsEveryFilledCell()
 {
     QFETCH(QLocale, locale);
     QFETCH(QStringList, before);
@@ -324,7 +321,7 @@ void RasWindowTest::enterRoundsEveryFilledCell()
     QVERIFY(Dialogs::takeShown().isEmpty());
 }
 
-void RasWindowTest::enterOnGridWithoutEditorRounds()
+void CalculationPanelTest::enterOnGridWithoutEditorRounds()
 {
     setDensities({{7, 2, "0,55555"}});
     plData()->setCurrentCell(1, 1);
@@ -332,7 +329,7 @@ void RasWindowTest::enterOnGridWithoutEditorRounds()
     QCOMPARE(cellText(plData(), 7, 2), QStringLiteral("0,556"));
 }
 
-void RasWindowTest::enterStopsAtTextThatIsNoNumber()
+void CalculationPanelTest::enterStopsAtTextThatIsNoNumber()
 {
     setDensities({{1, 1, "0,12345"}, {1, 2, "1,2,3"}, {1, 3, "0,5555"}});
     plData()->setCurrentCell(1, 1);
@@ -349,7 +346,7 @@ void RasWindowTest::enterStopsAtTextThatIsNoNumber()
     QCOMPARE(shown[0].text, QStringLiteral("'1,2,3' is not a valid floating point value."));
 }
 
-void RasWindowTest::clearEmptiesOnlyTheDensities()
+void CalculationPanelTest::clearEmptiesOnlyTheDensities()
 {
     quvo::CalcWindowState state = ras()->calcState();
     state.densities.setCell(1, 1, "0,5");
@@ -366,7 +363,7 @@ void RasWindowTest::clearEmptiesOnlyTheDensities()
     QCOMPARE(label("s0")->palette().color(QPalette::WindowText), kGreen);
 }
 
-void RasWindowTest::calculationNeedsEveryUsedDensity()
+void CalculationPanelTest::calculationNeedsEveryUsedDensity()
 {
     quvo::CalcWindowState state = ras()->calcState();
     // Kit 01's start-up map uses A1..D2; D2 is left out. A density in an empty well is harmless.
@@ -385,12 +382,12 @@ void RasWindowTest::calculationNeedsEveryUsedDensity()
     QVERIFY(ras()->calcState() == state);
 }
 
-void RasWindowTest::kit01FailingChecksReportedInOrder()
+void CalculationPanelTest::kit01FailingChecksReportedInOrder()
 {
     // Start-up map of kit 01: S+ A1, S+! A2, R+ B1, R+! B2, C- C1, C-! C2, sample 1.1 in D1 and D2.
     setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
                   {1, 4, "0,3"}, {2, 4, "0,9"}});
-    const quvo::Workspace before = quvo::gui::GatherWorkspace();
+    const quvo::Workspace before = m_frame->workspace();
 
     click("Button1");
 
@@ -440,16 +437,16 @@ void RasWindowTest::kit01FailingChecksReportedInOrder()
     QCOMPARE(textColours(5, 5), QSet<QRgb>{});
 }
 
-void RasWindowTest::kit05WritesReaderLogAndKeepsPlateValues()
+void CalculationPanelTest::kit05WritesReaderLogAndKeepsPlateValues()
 {
-    auto* kits = Windows().Prop->findChild<QComboBox*>("NaborName");
+    auto* kits = m_frame->parametersPanel()->findChild<QComboBox*>("NaborName");
     kits->setCurrentIndex(4);
     QVERIFY(kits->currentText().startsWith("05"));
-    Windows().Rosp->Button1Click();
+    m_frame->plateLayoutPanel()->fillPlate();
     QVERIFY(Dialogs::takeShown().isEmpty());
 
     quvo::CalcWindowState state = ras()->calcState();
-    const quvo::TextGrid map = Windows().Rosp->plateLayout().plateMap;
+    const quvo::TextGrid map = m_frame->plateLayoutPanel()->plateLayout().plateMap;
     int used = 0;
     quvo::ForEachWell([&](int column, int row) {
         if (map.cell(column, row) != quvo::kEmptyWell)
@@ -457,8 +454,8 @@ void RasWindowTest::kit05WritesReaderLogAndKeepsPlateValues()
     });
     QVERIFY(used > 4);
     ras()->setCalcState(state);
-    Windows().Form5->appendLine("earlier line");
-    const quvo::Workspace before = quvo::gui::GatherWorkspace();
+    m_frame->readerLog()->appendLine("earlier line");
+    const quvo::Workspace before = m_frame->workspace();
 
     click("Button1");
 
@@ -468,21 +465,21 @@ void RasWindowTest::kit05WritesReaderLogAndKeepsPlateValues()
     QStringList lines{"earlier line"};
     for (const std::string& line : run.log)
         lines << QString::fromStdString(line);
-    QCOMPARE(Windows().Form5->lines(), lines);
+    QCOMPARE(m_frame->readerLog()->lines(), lines);
     QVERIFY(ras()->calcState() == expected);
     QVERIFY(ras()->calcState().plateValues != quvo::PlateValues{});
     QCOMPARE(Dialogs::takeShown().size(), static_cast<qsizetype>(run.messages.size()));
 
     // Another kit leaves the kit 05 values alone.
     kits->setCurrentIndex(0);
-    Windows().Rosp->Button1Click();
+    m_frame->plateLayoutPanel()->fillPlate();
     setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
                   {1, 4, "0,3"}, {2, 4, "0,9"}});
     click("Button1");
     QVERIFY(ras()->calcState().plateValues == expected.plateValues);
 }
 
-void RasWindowTest::resultCellsPaintedByClass_data()
+void CalculationPanelTest::resultCellsPaintedByClass_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
@@ -503,7 +500,7 @@ void RasWindowTest::resultCellsPaintedByClass_data()
     QTest::newRow("selected negative") << 2 << 4 << "0,9 " << true << kWhite;
 }
 
-void RasWindowTest::resultCellsPaintedByClass()
+void CalculationPanelTest::resultCellsPaintedByClass()
 {
     QFETCH(int, column);
     QFETCH(int, row);
@@ -537,12 +534,12 @@ void RasWindowTest::resultCellsPaintedByClass()
     }
 }
 
-void RasWindowTest::protocolWritesReportAndOpensIt()
+void CalculationPanelTest::protocolWritesReportAndOpensIt()
 {
     m_workDir.emplace();
     QVERIFY(m_workDir->isValid());
     QVERIFY(QDir::setCurrent(m_workDir->path()));
-    Windows().Prop->IspName->setText("Иванов");
+    m_frame->parametersPanel()->findChild<QLineEdit*>("IspName")->setText("Иванов");
 
     click("Button2");
 
@@ -564,13 +561,13 @@ void RasWindowTest::protocolWritesReportAndOpensIt()
     QCOMPARE(QDir(m_workDir->path()).entryList(QDir::Files), QStringList{report.fileName()});
 }
 
-void RasWindowTest::protocolNotWrittenWhenReportFails()
+void CalculationPanelTest::protocolNotWrittenWhenReportFails()
 {
     m_workDir.emplace();
     QVERIFY(QDir::setCurrent(m_workDir->path()));
-    quvo::PlateLayout layout = Windows().Rosp->plateLayout();
+    quvo::PlateLayout layout = m_frame->plateLayoutPanel()->plateLayout();
     layout.samples.rows[0].count = "x"; // the report reads the specimen counts as integers
-    Windows().Rosp->setPlateLayout(layout);
+    m_frame->plateLayoutPanel()->setPlateLayout(layout);
 
     click("Button2");
 
@@ -582,7 +579,7 @@ void RasWindowTest::protocolNotWrittenWhenReportFails()
     QVERIFY(QDir(m_workDir->path()).entryList(QDir::Files).isEmpty());
 }
 
-void RasWindowTest::protocolWriteFailureShownAndNothingOpened()
+void CalculationPanelTest::protocolWriteFailureShownAndNothingOpened()
 {
     m_workDir.emplace();
     const QString gone = m_workDir->filePath("gone");
@@ -599,5 +596,5 @@ void RasWindowTest::protocolWriteFailureShownAndNothingOpened()
     QVERIFY(m_opened.isEmpty());
 }
 
-QTEST_MAIN(RasWindowTest)
-#include "ras_window_test.moc"
+QTEST_MAIN(CalculationPanelTest)
+#include "calculation_panel_test.moc"

@@ -2,16 +2,15 @@
 
 #include "tests/gui/program_fixture.h"
 
-#include "gui/about_window.h"
-#include "gui/option_window.h"
-#include "gui/workspace_windows.h"
-#include "gui/ras_window.h"
-#include "core/text/cp1251.h"
-#include "gui/rosp_window.h"
 #include "core/project/project_file.h"
-#include "gui/prop_window.h"
-#include "gui/log_window.h"
-#include "gui/reader_settings_window.h"
+#include "core/text/cp1251.h"
+#include "gui/about_dialog.h"
+#include "gui/calculation_panel.h"
+#include "gui/options_dialog.h"
+#include "gui/parameters_panel.h"
+#include "gui/plate_layout_panel.h"
+#include "gui/reader_log_window.h"
+#include "gui/reader_settings_dialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +31,6 @@
 #include <QToolButton>
 
 using quvo::gui::Dialogs;
-using quvo::gui::Windows;
 using quvo::test::Component;
 
 namespace {
@@ -52,11 +50,11 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QStringList labelTexts()
+QStringList labelTexts(const quvo::gui::MainWindow* frame)
 {
     QStringList texts;
     for (std::string_view name : quvo::kLabelNames)
-        texts << Component<QLabel>(Windows().Ras, std::string(name).c_str())->text();
+        texts << Component<QLabel>(frame->calculationPanel(), std::string(name).c_str())->text();
     return texts;
 }
 
@@ -68,13 +66,13 @@ QString frameCaption(int kit)
 }
 
 // Labels with texts, so a reset shows.
-void setLabelsToNumbers()
+void setLabelsToNumbers(const quvo::gui::MainWindow* frame)
 {
-    quvo::CalcWindowState state = Windows().Ras->calcState();
+    quvo::CalcWindowState state = frame->calculationPanel()->calcState();
     for (int id = 0; id < quvo::kLabelCount; ++id)
         state.labels[static_cast<std::size_t>(id)].text = std::to_string(id);
     state.results.setCell(1, 1, "0.5");
-    Windows().Ras->setCalcState(state);
+    frame->calculationPanel()->setCalcState(state);
 }
 
 // What the operator sees of the project, as plain data, plus the caption.
@@ -84,14 +82,14 @@ struct Screen {
     bool operator==(const Screen&) const = default;
 };
 
-Screen screen()
+Screen screen(const quvo::gui::MainWindow* frame)
 {
-    return {quvo::gui::GatherWorkspace(), Windows().Form1->windowTitle()};
+    return {frame->workspace(), frame->windowTitle()};
 }
 
 } // namespace
 
-class FrameWindowTest final : public QObject {
+class MainWindowTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -110,18 +108,28 @@ private slots:
 
     void startUpCreatesEveryWindowOnce()
     {
-        const auto& windows = Windows();
-        QCOMPARE(windows.Form1, m_program.frame());
-        QVERIFY(windows.Prop && windows.Rosp && windows.Ras && windows.Form5 && windows.Form7 && windows.Option
-                && windows.Form9);
+        const quvo::gui::MainWindow* frame = m_program.frame();
+        // Each window once, owned by the frame and the one its accessor hands out.
+        const QList<std::pair<const char*, const QWidget*>> windows{
+            {"Prop", frame->parametersPanel()},   {"Rosp", frame->plateLayoutPanel()},
+            {"Ras", frame->calculationPanel()},   {"Form5", frame->readerLog()},
+            {"Form7", frame->readerSettingsDialog()}, {"Option", frame->optionsDialog()},
+            {"Form9", frame->aboutDialog()},
+        };
+        for (const auto& [name, window] : windows) {
+            const auto found = frame->findChildren<QWidget*>(QString::fromLatin1(name));
+            QCOMPARE(found.size(), 1);
+            QCOMPARE(found.front(), window);
+        }
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Quvo"));
-        QCOMPARE(m_program.frame()->windowTitle(), frameCaption(1));
-        QCOMPARE(m_program.frame()->size(), QSize(1132, 672));
-        QCOMPARE(labelTexts(), kDashes);
+        QCOMPARE(frame->windowTitle(), frameCaption(1));
+        QCOMPARE(frame->size(), QSize(1132, 672));
+        QCOMPARE(labelTexts(frame), kDashes);
         // Only the three child windows are on show.
-        QVERIFY(windows.Prop->isVisible() && windows.Rosp->isVisible() && windows.Ras->isVisible());
-        QVERIFY(!windows.Form5->isVisible() && !windows.Form7->isVisible() && !windows.Option->isVisible()
-                && !windows.Form9->isVisible());
+        QVERIFY(frame->parametersPanel()->isVisible() && frame->plateLayoutPanel()->isVisible()
+                && frame->calculationPanel()->isVisible());
+        QVERIFY(!frame->readerLog()->isVisible() && !frame->readerSettingsDialog()->isVisible()
+                && !frame->optionsDialog()->isVisible() && !frame->aboutDialog()->isVisible());
     }
 
     void childWindowsStandSideBySide()
@@ -136,11 +144,11 @@ private slots:
         QCOMPARE(prop->size(), QSize(509, 96));
         QCOMPARE(rosp->pos(), QPoint(0, prop->height()));
         QCOMPARE(ras->pos(), QPoint(prop->width(), 0));
-        QCOMPARE(Windows().Rosp->size(), QSize(509, 378));
-        QCOMPARE(Windows().Ras->size(), QSize(562, 519));
-        QCOMPARE(Windows().Prop->windowTitle(), QStringLiteral("Параметры проекта"));
-        QCOMPARE(Windows().Rosp->windowTitle(), QStringLiteral("Роспись планшета"));
-        QCOMPARE(Windows().Ras->windowTitle(), QStringLiteral("Расчет"));
+        QCOMPARE(m_program.frame()->plateLayoutPanel()->size(), QSize(509, 378));
+        QCOMPARE(m_program.frame()->calculationPanel()->size(), QSize(562, 519));
+        QCOMPARE(m_program.frame()->parametersPanel()->windowTitle(), QStringLiteral("Параметры проекта"));
+        QCOMPARE(m_program.frame()->plateLayoutPanel()->windowTitle(), QStringLiteral("Роспись планшета"));
+        QCOMPARE(m_program.frame()->calculationPanel()->windowTitle(), QStringLiteral("Расчет"));
     }
 
     void closingAChildWindowOnlyMinimisesIt()
@@ -216,7 +224,7 @@ private slots:
 
     void logWindowStaysHiddenWhateverItHolds()
     {
-        TForm5* log = Windows().Form5;
+        quvo::gui::ReaderLogWindow* log = m_program.frame()->readerLog();
         QCOMPARE(log->windowTitle(), QStringLiteral("Form5"));
         for (int i = 0; i < 3; ++i)
             log->appendLine(QStringLiteral("12:00:0%1 строка").arg(i));
@@ -227,7 +235,7 @@ private slots:
 
     void aboutBoxAndOptions()
     {
-        const TForm9* about = Windows().Form9;
+        const quvo::gui::AboutDialog* about = m_program.frame()->aboutDialog();
         QCOMPARE(about->windowTitle(), QStringLiteral("О программе ..."));
         QVERIFY(about->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(Component<QLabel>(about, "Label1")->text(),
@@ -240,30 +248,30 @@ private slots:
         QVERIFY(Component<QLabel>(about, "Label3")->text().startsWith("Quvo, "));
         QVERIFY(Component<QLabel>(about, "Label3")->text().endsWith(", версия " QUVO_VERSION));
 
-        QCOMPARE(Windows().Option->windowTitle(), QStringLiteral("Опции"));
-        QCOMPARE(Windows().Option->size(), QSize(730, 247));
-        QVERIFY(Windows().Option->children().size() <= 1); // its layout at most: no controls
+        QCOMPARE(m_program.frame()->optionsDialog()->windowTitle(), QStringLiteral("Опции"));
+        QCOMPARE(m_program.frame()->optionsDialog()->size(), QSize(730, 247));
+        QVERIFY(m_program.frame()->optionsDialog()->children().size() <= 1); // its layout at most: no controls
     }
 
     void newResetsOnlyTheTenLabels()
     {
-        setLabelsToNumbers();
-        Component<QLineEdit>(Windows().Prop, "IspName")->setText("Иванов");
-        const quvo::Workspace before = quvo::gui::GatherWorkspace();
+        setLabelsToNumbers(m_program.frame());
+        Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->setText("Иванов");
+        const quvo::Workspace before = m_program.frame()->workspace();
         const QString caption = m_program.frame()->windowTitle();
 
         Component<QAction>(m_program.frame(), "N4")->trigger();
 
-        QCOMPARE(labelTexts(), kDashes);
+        QCOMPARE(labelTexts(m_program.frame()), kDashes);
         quvo::Workspace expected = before;
         quvo::ResetLabelTexts(expected.ras.labels);
-        QVERIFY(quvo::gui::GatherWorkspace() == expected);
+        QVERIFY(m_program.frame()->workspace() == expected);
         QCOMPARE(m_program.frame()->windowTitle(), caption);
     }
 
     void saveWritesTheWindowsToTheFile()
     {
-        Component<QLineEdit>(Windows().Prop, "IspName")->setText("Иванов");
+        Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->setText("Иванов");
         Dialogs::setNextFileName(m_folder->filePath("plate"));
         Component<QAction>(m_program.frame(), "N6")->trigger();
 
@@ -280,7 +288,7 @@ private slots:
             QCOMPARE(QString::fromStdString(quvo::Cp1251ToUtf8(lines[126 + i].chopped(1).toStdString())),
                      expected[i]);
         // Saving changes nothing on screen.
-        QCOMPARE(Component<QLineEdit>(Windows().Prop, "IspName")->text(), QStringLiteral("Иванов"));
+        QCOMPARE(Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->text(), QStringLiteral("Иванов"));
     }
 
     void saveOfTheStartUpStateWritesTheStartUpProject()
@@ -310,7 +318,7 @@ private slots:
         QVERIFY(!QFile::exists(m_folder->filePath("no-such-folder/plate.qdn")));
     }
 
-    void openShowsTheFileInTheWindows_data()
+    void openShowsTheFileInEveryWindow_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QLocale>("locale");
@@ -318,24 +326,24 @@ private slots:
         QTest::newRow("menu, full stop") << "N5" << QLocale::c() << "0.512";
         QTest::newRow("tool bar, comma") << "MenuItem3" << QLocale(QLocale::Russian, QLocale::Russia) << "0,512";
     }
-    void openShowsTheFileInTheWindows()
+    void openShowsTheFileInEveryWindow()
     {
         QFETCH(QString, action);
         QFETCH(QLocale, locale);
         QFETCH(QString, density);
         QLocale::setDefault(locale);
-        setLabelsToNumbers();
+        setLabelsToNumbers(m_program.frame());
         Dialogs::setNextFileName(kFixture);
 
         Component<QAction>(m_program.frame(), action.toLatin1().constData())->trigger();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         QCOMPARE(m_program.frame()->windowTitle(), frameCaption(3));
-        const TProp* prop = Windows().Prop;
+        const quvo::gui::ParametersPanel* prop = m_program.frame()->parametersPanel();
         QCOMPARE(Component<QLineEdit>(prop, "IspName")->text(), QStringLiteral("Петров"));
         QCOMPARE(Component<QComboBox>(prop, "NaborName")->currentIndex(), 2);
 
-        const TRosp* rosp = Windows().Rosp;
+        const quvo::gui::PlateLayoutPanel* rosp = m_program.frame()->plateLayoutPanel();
         const auto* map = Component<QTableWidget>(rosp, "PlData");
         QCOMPARE(map->item(1, 1)->text(), QStringLiteral("K+"));
         QCOMPARE(map->item(3, 1)->text(), QStringLiteral("1.1"));
@@ -354,25 +362,25 @@ private slots:
         QVERIFY(Component<QRadioButton>(rosp, "RG0")->isChecked());
         QVERIFY(Component<QWidget>(rosp, "RG")->isHidden()); // kit 03 does not tell milk from serum
 
-        const auto* densities = Component<QTableWidget>(Windows().Ras, "PlData");
+        const auto* densities = Component<QTableWidget>(m_program.frame()->calculationPanel(), "PlData");
         QCOMPARE(densities->item(1, 1)->text(), density);
         QCOMPARE(densities->item(5, 5)->text(), QString());
-        const auto* results = Component<QTableWidget>(Windows().Ras, "RasTab");
+        const auto* results = Component<QTableWidget>(m_program.frame()->calculationPanel(), "RasTab");
         QCOMPARE(results->item(1, 1)->text(), QString());
-        QCOMPARE(labelTexts(), kDashes);
+        QCOMPARE(labelTexts(m_program.frame()), kDashes);
     }
 
-    void saveThenOpenGivesTheSameWindows()
+    void saveThenOpenGivesTheSameScreen()
     {
-        Component<QLineEdit>(Windows().Prop, "IspName")->setText("Сидорова");
-        Component<QComboBox>(Windows().Prop, "NaborName")->setCurrentIndex(3);
-        TRosp* rosp = Windows().Rosp;
+        Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->setText("Сидорова");
+        Component<QComboBox>(m_program.frame()->parametersPanel(), "NaborName")->setCurrentIndex(3);
+        quvo::gui::PlateLayoutPanel* rosp = m_program.frame()->plateLayoutPanel();
         Component<QPushButton>(rosp, "Button3")->click();
         Component<QPushButton>(rosp, "Button3")->click();
         Component<QRadioButton>(rosp, "RadioButton1")->setChecked(true);
         Component<QRadioButton>(rosp, "RG0")->setChecked(true);
         Component<QPushButton>(rosp, "Button1")->click();
-        const Screen saved = screen();
+        const Screen saved = screen(m_program.frame());
         Dialogs::setNextFileName(m_folder->filePath("round.qdn"));
         Component<QAction>(m_program.frame(), "N6")->trigger();
 
@@ -382,7 +390,7 @@ private slots:
         Component<QAction>(m_program.frame(), "N5")->trigger();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(screen() == saved);
+        QVERIFY(screen(m_program.frame()) == saved);
     }
 
     void openOfABadFileChangesNothing_data()
@@ -404,8 +412,8 @@ private slots:
                       + '\r';
         const QString path = m_folder->filePath("bad.qdn");
         writeFile(path, lines.join('\n'));
-        setLabelsToNumbers();
-        const Screen before = screen();
+        setLabelsToNumbers(m_program.frame());
+        const Screen before = screen(m_program.frame());
 
         Dialogs::setNextFileName(path);
         Component<QAction>(m_program.frame(), "N5")->trigger();
@@ -414,7 +422,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
         QVERIFY(!shown.front().text.isEmpty());
-        QVERIFY(screen() == before); // the ten labels included
+        QVERIFY(screen(m_program.frame()) == before); // the ten labels included
     }
 
     void openOfAListWithoutSamplesThenAddAndDelete()
@@ -436,38 +444,38 @@ private slots:
         Dialogs::setNextFileName(path);
         Component<QAction>(m_program.frame(), "N5")->trigger();
         QVERIFY(Dialogs::takeShown().isEmpty());
-        auto* samples = Component<QTableWidget>(Windows().Rosp, "PlProb");
+        auto* samples = Component<QTableWidget>(m_program.frame()->plateLayoutPanel(), "PlProb");
         QCOMPARE(samples->rowCount(), 1);
 
-        Component<QPushButton>(Windows().Rosp, "Button3")->click();
+        Component<QPushButton>(m_program.frame()->plateLayoutPanel(), "Button3")->click();
         QCOMPARE(samples->rowCount(), 2);
         QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба №1"));
         QCOMPARE(samples->currentRow(), 1);
-        Component<QPushButton>(Windows().Rosp, "Button2")->click();
+        Component<QPushButton>(m_program.frame()->plateLayoutPanel(), "Button2")->click();
         QCOMPARE(samples->rowCount(), 2);
         QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба крови №1"));
     }
 
     void openOfAMissingFileShowsTheErrorAndChangesNothing()
     {
-        setLabelsToNumbers();
-        const Screen before = screen();
+        setLabelsToNumbers(m_program.frame());
+        const Screen before = screen(m_program.frame());
         Dialogs::setNextFileName(m_folder->filePath("missing.qdn"));
         Component<QAction>(m_program.frame(), "N5")->trigger();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
-        QVERIFY(screen() == before);
+        QVERIFY(screen(m_program.frame()) == before);
     }
 
     void openCancelledChangesNothing()
     {
-        setLabelsToNumbers();
-        const Screen before = screen();
+        setLabelsToNumbers(m_program.frame());
+        const Screen before = screen(m_program.frame());
         Dialogs::setNextFileName(QString());
         Component<QAction>(m_program.frame(), "N5")->trigger();
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(screen() == before);
+        QVERIFY(screen(m_program.frame()) == before);
     }
 
     void errorBoxText_data()
@@ -497,5 +505,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-QTEST_MAIN(FrameWindowTest)
-#include "frame_window_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

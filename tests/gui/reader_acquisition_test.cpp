@@ -4,16 +4,15 @@
 #include "tests/gui/program_fixture.h"
 #include "tests/support/pty_support.h"
 
-#include "gui/program_state.h"
-#include "gui/widgets/string_grid.h"
-#include "gui/workspace_windows.h"
-#include "gui/ras_cell_delegates.h"
-#include "gui/ras_window.h"
 #include "core/plate/plate.h"
-#include "gui/rosp_window.h"
-#include "gui/log_window.h"
+#include "gui/calculation_cell_delegates.h"
+#include "gui/calculation_panel.h"
+#include "gui/plate_layout_panel.h"
 #include "gui/reader/reader_link_host.h"
-#include "gui/reader_settings_window.h"
+#include "gui/reader_log_window.h"
+#include "gui/reader_settings_dialog.h"
+#include "gui/widgets/decimal_separator.h"
+#include "gui/widgets/string_grid.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -31,7 +30,6 @@
 #include <optional>
 
 using quvo::gui::Dialogs;
-using quvo::gui::Windows;
 using quvo::test::Component;
 
 namespace {
@@ -58,7 +56,7 @@ bool anyLineEndsWith(const QStringList& lines, const QString& literal)
 
 } // namespace
 
-class AcquisitionWindowTest final : public QObject {
+class ReaderAcquisitionTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -69,12 +67,13 @@ private slots:
         qputenv("QUVO_SERIAL_DIR", QFile::encodeName(m_serial->path()));
         m_program.start();
         QVERIFY(m_program.exposed());
-        m_ras = Windows().Ras;
+        m_ras = m_program.frame()->calculationPanel();
         m_go = Component<QPushButton>(m_ras, "Go");
         m_stop = Component<QPushButton>(m_ras, "StopBtn");
         m_label = Component<QLabel>(m_ras, "Label2");
         m_densities = Component<quvo::gui::StringGrid>(m_ras, "PlData");
-        m_log = Windows().Form5;
+        m_log = m_program.frame()->readerLog();
+        m_logText = Component<QPlainTextEdit>(m_log, "memRead1");
     }
 
     void cleanup()
@@ -98,7 +97,7 @@ private slots:
         choosePort(5);
 
         // An empty well keeps what it holds.
-        const quvo::TextGrid plateMap = Windows().Rosp->PlData->toTextGrid();
+        const quvo::TextGrid plateMap = m_program.frame()->plateLayoutPanel()->plateLayout().plateMap;
         int emptyColumn = 0;
         int emptyRow = 0;
         int used = 0;
@@ -120,8 +119,8 @@ private slots:
         bool goEnabledWithData = true;
         bool stopVisibleWithData = false;
         QObject watcher;
-        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
-            if (labelWithData.isEmpty() && m_log->memRead1->toPlainText().contains(" Данные к обработке : ")) {
+        connect(m_logText, &QPlainTextEdit::textChanged, &watcher, [&] {
+            if (labelWithData.isEmpty() && m_logText->toPlainText().contains(" Данные к обработке : ")) {
                 labelWithData = m_label->text();
                 colourWithData = m_label->palette().color(QPalette::WindowText);
                 goEnabledWithData = m_go->isEnabled();
@@ -166,9 +165,9 @@ private slots:
         choosePort(1);
         bool stopped = false;
         QObject watcher;
-        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+        connect(m_logText, &QPlainTextEdit::textChanged, &watcher, [&] {
             // The first data come during the poll; the operator clicks on the next pass.
-            if (!stopped && m_log->memRead1->toPlainText().contains(" Получены данные : ")) {
+            if (!stopped && m_logText->toPlainText().contains(" Получены данные : ")) {
                 stopped = true;
                 QTimer::singleShot(0, m_stop, &QPushButton::click);
             }
@@ -179,12 +178,12 @@ private slots:
         QVERIFY(stopped);
         QCOMPARE(Dialogs::takeShown().size(), 0);
         QVERIFY(m_densities->toTextGrid() == quvo::MakeEmptyDataGrid());
-        QVERIFY(!m_log->memRead1->toPlainText().contains(" Данные к обработке : "));
+        QVERIFY(!m_logText->toPlainText().contains(" Данные к обработке : "));
         verifyIdle();
 
-        Windows().Form1->Button1Click();
+        m_program.frame()->openTestPort();
         QCOMPARE(Dialogs::takeShown().size(), 0);
-        QVERIFY(Windows().Form1->readerLink().link().ReaderPort);
+        QVERIFY(m_program.frame()->readerLink().link().ReaderPort);
     }
 
     void silentReaderWaitsUntilStopped()
@@ -194,16 +193,16 @@ private slots:
         m_densities->setCell(1, 1, "0.500");
         bool stopped = false;
         QObject watcher;
-        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+        connect(m_logText, &QPlainTextEdit::textChanged, &watcher, [&] {
             if (stopped)
                 return;
             stopped = true;
             // Runs while the acquisition waits for the answer to "E".
             QTimer::singleShot(0, this, [this] {
                 // A second acquisition cannot start inside the first.
-                m_ras->GoClick();
+                m_ras->acquireDensities();
                 m_go->click();
-                Windows().Form1->Button1Click();
+                m_program.frame()->openTestPort();
                 m_stop->click();
             });
         });
@@ -247,10 +246,10 @@ private slots:
     {
         startSimulator(4, {"--silent"});
         choosePort(4);
-        TForm1* frame = m_program.frame();
+        quvo::gui::MainWindow* frame = m_program.frame();
         std::optional<bool> closedAtOnce;
         QObject watcher;
-        connect(m_log->memRead1, &QPlainTextEdit::textChanged, &watcher, [&] {
+        connect(m_logText, &QPlainTextEdit::textChanged, &watcher, [&] {
             if (!closedAtOnce.has_value())
                 QTimer::singleShot(0, frame, [&] { closedAtOnce = frame->close(); });
         });
@@ -274,31 +273,31 @@ private slots:
 
     void hiddenControlsUsePortOne()
     {
-        TForm1* frame = m_program.frame();
+        quvo::gui::MainWindow* frame = m_program.frame();
         auto* edit = Component<QLineEdit>(frame, "edtWrite");
         QVERIFY(!Component<QPushButton>(frame, "Button1")->isVisible());
         QVERIFY(!Component<QPushButton>(frame, "Button2")->isVisible());
-        quvo::PortNumber() = 7; // not the hidden controls' port
+        frame->readerLink().setPortNumber(7); // not the hidden controls' port
 
         // No port open: "тест" sends nothing and says nothing.
-        frame->Button2Click();
+        frame->sendTestCommand();
         QCOMPARE(Dialogs::takeShown().size(), 0);
 
-        frame->Button1Click();
+        frame->openTestPort();
         auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().text, QStringLiteral("Error opening port COM1."));
 
         quvo::test::Pty pty;
         std::filesystem::create_symlink(pty.path(), QFile::encodeName(m_serial->filePath("COM1")).toStdString());
-        frame->Button1Click();
+        frame->openTestPort();
         QCOMPARE(Dialogs::takeShown().size(), 0);
 
         edit->setText("J 12");
-        frame->Button2Click();
+        frame->sendTestCommand();
         QCOMPARE(pty.receive(6), std::string("J 12\n\r"));
         edit->setText("Ж");
-        frame->Button2Click();
+        frame->sendTestCommand();
         QCOMPARE(pty.receive(3), std::string("\xC6\n\r"));
 
         // Answers reach the log between acquisitions too.
@@ -318,12 +317,12 @@ private:
     // "Настройка ридера": the number picked from the list and accepted.
     void choosePort(int port)
     {
-        TForm7* dialog = Windows().Form7;
-        dialog->FormShow();
+        quvo::gui::ReaderSettingsDialog* dialog = m_program.frame()->readerSettingsDialog();
+        dialog->listPorts();
         auto* list = Component<QComboBox>(dialog, "PortN");
         list->setCurrentIndex(list->findText(QString::number(port)));
         Component<QPushButton>(dialog, "Button1")->click();
-        QCOMPARE(quvo::PortNumber(), port);
+        QCOMPARE(m_program.frame()->readerLink().portNumber(), port);
     }
 
     // Between acquisitions: no port, "Нет" in red, Go enabled, StopBtn hidden.
@@ -340,13 +339,14 @@ private:
     quvo::test::Program m_program;
     std::unique_ptr<QTemporaryDir> m_serial;
     std::unique_ptr<quvo::test::Simulator> m_simulator;
-    TRas* m_ras = nullptr;
+    quvo::gui::CalculationPanel* m_ras = nullptr;
     QPushButton* m_go = nullptr;
     QPushButton* m_stop = nullptr;
     QLabel* m_label = nullptr;
     quvo::gui::StringGrid* m_densities = nullptr;
-    TForm5* m_log = nullptr;
+    quvo::gui::ReaderLogWindow* m_log = nullptr;
+    QPlainTextEdit* m_logText = nullptr;
 };
 
-QTEST_MAIN(AcquisitionWindowTest)
-#include "acquisition_window_test.moc"
+QTEST_MAIN(ReaderAcquisitionTest)
+#include "reader_acquisition_test.moc"

@@ -53,7 +53,7 @@ private:
     std::function<bool()> m_editingAllowed;
 };
 
-// `RasTabDrawCell`: the result grid's cells coloured by their class (ResultCellStyle).
+// The result grid's cells coloured by their class (ResultCellStyle).
 class ResultCellDelegate final : public QStyledItemDelegate {
 public:
     // The plate-map code of well (column, row).

@@ -1,4 +1,4 @@
-#include "gui/ras_cell_delegates.h"
+#include "gui/calculation_cell_delegates.h"
 
 #include "core/plate/plate.h"
 

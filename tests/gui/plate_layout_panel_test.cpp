@@ -2,10 +2,10 @@
 
 #include "tests/gui/program_fixture.h"
 
-#include "core/project/workspace.h"
 #include "core/kits/fill.h"
-#include "gui/rosp_window.h"
-#include "gui/prop_window.h"
+#include "core/project/workspace.h"
+#include "gui/parameters_panel.h"
+#include "gui/plate_layout_panel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +17,6 @@
 #include <QTest>
 
 using quvo::gui::Dialogs;
-using quvo::gui::Windows;
 using quvo::test::Component;
 
 namespace {
@@ -30,7 +29,7 @@ QString sample(const QString& number, const QString& name, const QString& count)
 
 } // namespace
 
-class RospWindowTest final : public QObject {
+class PlateLayoutPanelTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -38,7 +37,7 @@ private slots:
     {
         m_program.start();
         QVERIFY(m_program.exposed());
-        m_rosp = Windows().Rosp;
+        m_rosp = m_program.frame()->plateLayoutPanel();
         m_map = Component<QTableWidget>(m_rosp, "PlData");
         m_samples = Component<QTableWidget>(m_rosp, "PlProb");
     }
@@ -256,7 +255,7 @@ private slots:
     {
         QFETCH(int, kit);
         QFETCH(bool, horizontal);
-        Component<QComboBox>(Windows().Prop, "NaborName")->setCurrentIndex(kit - 1);
+        Component<QComboBox>(m_program.frame()->parametersPanel(), "NaborName")->setCurrentIndex(kit - 1);
         add("Button3");
         editSample(2, 2, "3");
         Component<QComboBox>(m_rosp, "ComboBox4")->setCurrentIndex(1);
@@ -292,7 +291,7 @@ private slots:
 
     void fillEmptyResetsTheMap()
     {
-        m_rosp->FillEmpty();
+        m_rosp->fillEmptyWells();
         QCOMPARE(cell(1, 1), QStringLiteral(" - "));
         QCOMPARE(cell(12, 0), QStringLiteral("12"));
         QCOMPARE(cell(0, 8), QStringLiteral("H"));
@@ -347,10 +346,10 @@ private:
     }
 
     quvo::test::Program m_program;
-    TRosp* m_rosp = nullptr;
+    quvo::gui::PlateLayoutPanel* m_rosp = nullptr;
     QTableWidget* m_map = nullptr;
     QTableWidget* m_samples = nullptr;
 };
 
-QTEST_MAIN(RospWindowTest)
-#include "rosp_window_test.moc"
+QTEST_MAIN(PlateLayoutPanelTest)
+#include "plate_layout_panel_test.moc"

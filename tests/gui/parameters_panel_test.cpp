@@ -2,9 +2,8 @@
 
 #include "tests/gui/program_fixture.h"
 
-#include "gui/workspace_windows.h"
-#include "gui/rosp_window.h"
-#include "gui/prop_window.h"
+#include "gui/parameters_panel.h"
+#include "gui/plate_layout_panel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,7 +12,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-using quvo::gui::Windows;
 using quvo::test::Component;
 
 namespace {
@@ -25,7 +23,7 @@ QString kitEntry(int kit)
 
 } // namespace
 
-class PropWindowTest final : public QObject {
+class ParametersPanelTest final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -33,16 +31,16 @@ private slots:
     {
         m_program.start();
         QVERIFY(m_program.exposed());
-        m_kit = Component<QComboBox>(Windows().Prop, "NaborName");
-        m_horizontal = Component<QRadioButton>(Windows().Rosp, "RadioButton1");
-        m_vertical = Component<QRadioButton>(Windows().Rosp, "RadioButton2");
-        m_material = Component<QWidget>(Windows().Rosp, "RG");
+        m_kit = Component<QComboBox>(m_program.frame()->parametersPanel(), "NaborName");
+        m_horizontal = Component<QRadioButton>(m_program.frame()->plateLayoutPanel(), "RadioButton1");
+        m_vertical = Component<QRadioButton>(m_program.frame()->plateLayoutPanel(), "RadioButton2");
+        m_material = Component<QWidget>(m_program.frame()->plateLayoutPanel(), "RG");
     }
     void cleanup() { m_program.stop(); }
 
     void startUpState()
     {
-        const TProp* prop = Windows().Prop;
+        const quvo::gui::ParametersPanel* prop = m_program.frame()->parametersPanel();
         QCOMPARE(prop->windowTitle(), QStringLiteral("Параметры проекта"));
         QCOMPARE(prop->size(), QSize(509, 96));
         QCOMPARE(Component<QLineEdit>(prop, "IspName")->text(), QString());
@@ -75,7 +73,7 @@ private slots:
         // From a horizontal layout, so the switch to vertical shows for every kit.
         m_kit->setCurrentIndex(kit == 2 ? 2 : 1);
         m_horizontal->setChecked(true);
-        const quvo::TextGrid map = Windows().Rosp->plateLayout().plateMap;
+        const quvo::TextGrid map = m_program.frame()->plateLayoutPanel()->plateLayout().plateMap;
 
         m_kit->setCurrentIndex(kit - 1);
 
@@ -85,20 +83,20 @@ private slots:
         QVERIFY(m_vertical->isChecked());
         QVERIFY(!m_horizontal->isChecked());
         // The map keeps its layout until "Заполнить".
-        QVERIFY(Windows().Rosp->plateLayout().plateMap == map);
+        QVERIFY(m_program.frame()->plateLayoutPanel()->plateLayout().plateMap == map);
     }
 
     void materialGroupKeepsItsChoice()
     {
         m_kit->setCurrentIndex(3);
         QVERIFY(m_material->isVisible());
-        QVERIFY(Component<QRadioButton>(Windows().Rosp, "RG1")->isChecked()); // "Сыворотка"
-        Component<QRadioButton>(Windows().Rosp, "RG0")->setChecked(true);
+        QVERIFY(Component<QRadioButton>(m_program.frame()->plateLayoutPanel(), "RG1")->isChecked()); // "Сыворотка"
+        Component<QRadioButton>(m_program.frame()->plateLayoutPanel(), "RG0")->setChecked(true);
         m_kit->setCurrentIndex(0);
         QVERIFY(m_material->isHidden());
         m_kit->setCurrentIndex(4);
         QVERIFY(m_material->isVisible());
-        QVERIFY(Component<QRadioButton>(Windows().Rosp, "RG0")->isChecked());
+        QVERIFY(Component<QRadioButton>(m_program.frame()->plateLayoutPanel(), "RG0")->isChecked());
     }
 
     void kit05HidesHorizontalUntilAnotherKit()
@@ -139,24 +137,24 @@ private slots:
 
     void operatorNameIsFreeText()
     {
-        auto* name = Component<QLineEdit>(Windows().Prop, "IspName");
+        auto* name = Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName");
         quvo::test::TypeText(name, "Иванов И.И.");
-        QCOMPARE(Windows().Prop->parameters().operatorName, std::string("Иванов И.И."));
+        QCOMPARE(m_program.frame()->parametersPanel()->parameters().operatorName, std::string("Иванов И.И."));
     }
 
     void setParametersDoesNotRunTheKitChange()
     {
         m_horizontal->setChecked(true);
         const QString caption = m_program.frame()->windowTitle();
-        Windows().Prop->setParameters({"Петров", quvo::kKitEntries[4]});
+        m_program.frame()->parametersPanel()->setParameters({"Петров", quvo::kKitEntries[4]});
 
-        QCOMPARE(Windows().Prop->parameters(), (quvo::Parameters{"Петров", quvo::kKitEntries[4]}));
+        QCOMPARE(m_program.frame()->parametersPanel()->parameters(), (quvo::Parameters{"Петров", quvo::kKitEntries[4]}));
         QCOMPARE(m_kit->currentIndex(), 4);
         QCOMPARE(m_program.frame()->windowTitle(), caption);
         QVERIFY(m_horizontal->isChecked());
         QVERIFY(m_material->isHidden());
 
-        Windows().Prop->NaborNameChange();
+        m_program.frame()->parametersPanel()->announceKitChange();
         QCOMPARE(m_program.frame()->windowTitle(), "Проект [" + kitEntry(5) + "]");
         QVERIFY(m_vertical->isChecked());
         QVERIFY(m_material->isVisible());
@@ -170,5 +168,5 @@ private:
     QWidget* m_material = nullptr;
 };
 
-QTEST_MAIN(PropWindowTest)
-#include "prop_window_test.moc"
+QTEST_MAIN(ParametersPanelTest)
+#include "parameters_panel_test.moc"

@@ -1,0 +1,429 @@
+#include "gui/calculation_panel.h"
+
+#include "core/calc/calculation.h"
+#include "core/report/report.h"
+#include "gui/calculation_cell_delegates.h"
+#include "gui/reader/reader_link_host.h"
+#include "gui/widgets/command_guard.h"
+#include "gui/widgets/decimal_separator.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/string_grid.h"
+#include "platform/files/file_io.h"
+#include "platform/locale/system_locale.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace quvo::gui {
+
+namespace {
+
+CalculationPanel::ReportViewer& reportViewer()
+{
+    static CalculationPanel::ReportViewer viewer;
+    return viewer;
+}
+
+QLabel* makeLabel(const QString& text, QWidget* parent, const char* name, int left, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPushButton* makeButton(const QString& text, QWidget* parent, const char* name, QRect geometry)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+// The positions are those of the designed font; a wider font must not run a text into the
+// next one on its line.
+void keepRightOf(QLabel* label, const QLabel* left, int gap)
+{
+    label->move(std::max(label->x(), left->geometry().right() + 1 + gap), label->y());
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+quvo::LabelColor labelColor(const QLabel* label)
+{
+    const QColor color = label->palette().color(QPalette::WindowText);
+    if (color == ToQColor(quvo::LabelColor::Green))
+        return quvo::LabelColor::Green;
+    if (color == ToQColor(quvo::LabelColor::Red))
+        return quvo::LabelColor::Red;
+    return quvo::LabelColor::Black;
+}
+
+// A 13 x 9 plate grid with fixed header row and column, as both grids of the window are.
+StringGrid* makePlateGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new StringGrid(parent);
+    grid->setObjectName(name);
+    grid->setGeometry(9, 22, 537, 165);
+    grid->setGridSize(quvo::kGridColumns, quvo::kGridRows);
+    grid->setColumnWidths(40);
+    grid->setRowHeights(17);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    grid->setPalette(palette);
+    return grid;
+}
+
+// The density and result grids leave the headers to the window: only data cells are read
+// and written.
+void writeDataCells(StringGrid& grid, const quvo::TextGrid& cells)
+{
+    quvo::ForEachWell([&](int column, int row) { grid.setCell(column, row, QString::fromStdString(cells.cell(column, row))); });
+}
+
+} // namespace
+
+CalculationPanel::CalculationPanel(ReaderLinkHost& reader, Sources sources, QWidget* parent)
+    : QWidget(parent)
+    , m_reader(reader)
+    , m_sources(std::move(sources))
+{
+    setObjectName("Ras");
+    setWindowTitle("Расчет");
+    setFixedSize(562, 519);
+    // The positions below are laid out for an 8-point font.
+    QFont smallFont = font();
+    smallFont.setPointSize(8);
+    setFont(smallFont);
+
+    createDensityBox();
+    createDensityGrid();
+    createCalculationBox();
+    connectButtons();
+    showEmptyGrids();
+}
+
+void CalculationPanel::createDensityBox()
+{
+    auto* box = new QGroupBox("Данные оптических плотностей", this);
+    box->setObjectName("GroupBox1");
+    box->setGeometry(2, 6, 551, 233);
+    QLabel* connectionCaption = makeLabel("Соединение с прибором:", box, "Label1", 10, 188);
+    m_connection = makeLabel("Нет", box, "Label2", 141, 188);
+    keepRightOf(m_connection, connectionCaption, 3);
+    setTextColor(m_connection, QColor(255, 0, 0));
+    m_manualInput = new QCheckBox("Ручной ввод", box);
+    m_manualInput->setObjectName("CheckBox1");
+    m_manualInput->setGeometry(10, 204, 97, 17);
+    m_manualInput->setChecked(true);
+    m_acquireButton = makeButton("Получить данные", box, "Go", {436, 186, 107, 21});
+    m_stopButton = makeButton("Прервать", box, "StopBtn", {436, 210, 107, 21});
+    m_stopButton->hide();
+    m_clearButton = makeButton("Очистить данные", box, "Button3", {304, 186, 119, 21});
+}
+
+void CalculationPanel::createDensityGrid()
+{
+    // The density grid lies on the panel itself, over the first group.
+    m_densities = makePlateGrid(this, "PlData");
+    m_densities->setCellsEditable(true);
+    m_densities->setItemDelegate(new DensityCellDelegate(
+        [this](const QKeyEvent& key, QLineEdit* editor, int column, int row) {
+            return filterDensityKey(key, editor, column, row);
+        },
+        [this] { return m_manualInput->isChecked(); }, m_densities));
+    m_densities->installEventFilter(this);
+    m_densities->raise();
+}
+
+void CalculationPanel::createCalculationBox()
+{
+    auto* box = new QGroupBox("Расчет", this);
+    box->setObjectName("GroupBox2");
+    box->setGeometry(2, 244, 551, 269);
+    m_results = makePlateGrid(box, "RasTab");
+    m_results->setItemDelegate(new ResultCellDelegate(
+        [this](int column, int row) { return m_sources.wellCode(column, row); }, m_results));
+    createLegend(box);
+    m_calculateButton = makeButton("Расчет", box, "Button1", {470, 194, 75, 25});
+    m_reportButton = makeButton("Протокол", box, "Button2", {471, 238, 75, 25});
+    createResultLabels(box);
+}
+
+void CalculationPanel::createLegend(QGroupBox* box)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        int left;
+        QColor color;
+    } legend[] = {
+        {"Label5", "Положительные", 56, QColor(0, 128, 0)},
+        {"Label6", "Отрицательные", 152, QColor(255, 0, 0)},
+        {"Label7", "Сомнительные", 250, QColor(128, 0, 0)},
+        {"Label8", "Коэффициенты", 341, QColor(0, 0, 0)},
+    };
+    QLabel* previous = nullptr;
+    for (const auto& entry : legend) {
+        QLabel* label = makeLabel(entry.text, box, entry.name, entry.left, 192);
+        setTextColor(label, entry.color);
+        if (previous)
+            keepRightOf(label, previous, 8);
+        previous = label;
+    }
+}
+
+void CalculationPanel::createResultLabels(QGroupBox* box)
+{
+    auto* labelBox = new QGroupBox("Данные рассчета", box);
+    labelBox->setObjectName("GroupBox3");
+    labelBox->setGeometry(8, 208, 453, 57);
+    // Upper line s0 s2 s4 ot1 dC0, lower line s1 s3 s5 ot2 dC1.
+    const struct {
+        int left;
+        int top;
+    } places[quvo::kLabelCount] = {
+        {9, 16}, {9, 32}, {84, 16}, {84, 32}, {169, 16}, {169, 32}, {244, 16}, {245, 32}, {353, 16}, {354, 32},
+    };
+    for (int id = 0; id < quvo::kLabelCount; ++id) {
+        const std::string name(quvo::kLabelNames[static_cast<std::size_t>(id)]);
+        m_labels[static_cast<std::size_t>(id)] = makeLabel("-", labelBox, name.c_str(), places[id].left, places[id].top);
+    }
+}
+
+void CalculationPanel::connectButtons()
+{
+    connect(m_acquireButton, &QPushButton::clicked, this, &CalculationPanel::acquireDensities);
+    connect(m_stopButton, &QPushButton::clicked, this, &CalculationPanel::stopAcquisition);
+    connect(m_clearButton, &QPushButton::clicked, this, &CalculationPanel::clearDensities);
+    connect(m_calculateButton, &QPushButton::clicked, this, &CalculationPanel::calculate);
+    connect(m_reportButton, &QPushButton::clicked, this, &CalculationPanel::writeReport);
+}
+
+void CalculationPanel::showEmptyGrids()
+{
+    m_densities->setTextGrid(quvo::MakeEmptyDataGrid());
+    m_results->setTextGrid(quvo::MakeEmptyDataGrid());
+    resetLabels();
+    // The grids start with their first data cell selected.
+    m_densities->setCurrentCell(1, 1);
+    m_results->setCurrentCell(1, 1);
+}
+
+quvo::CalcWindowState CalculationPanel::calcState() const
+{
+    quvo::CalcWindowState state;
+    state.densities = m_densities->toTextGrid();
+    state.results = m_results->toTextGrid();
+    for (std::size_t id = 0; id < m_labels.size(); ++id) {
+        const QLabel* label = m_labels[id];
+        state.labels[id] = {label->text().toStdString(), labelColor(label), !label->isHidden()};
+    }
+    state.plateValues = m_plateValues;
+    state.messages = m_messages;
+    return state;
+}
+
+void CalculationPanel::setCalcState(const quvo::CalcWindowState& state)
+{
+    m_densities->setTextGrid(state.densities);
+    m_results->setTextGrid(state.results);
+    applyLabels(state.labels);
+    m_plateValues = state.plateValues;
+    m_messages = state.messages;
+}
+
+void CalculationPanel::resetLabels()
+{
+    for (QLabel* label : m_labels) {
+        label->setText("-");
+        label->adjustSize();
+    }
+}
+
+void CalculationPanel::applyLabels(const quvo::ResultLabels& labels)
+{
+    for (std::size_t id = 0; id < m_labels.size(); ++id) {
+        QLabel* label = m_labels[id];
+        label->setText(QString::fromStdString(labels[id].text));
+        label->adjustSize();
+        setTextColor(label, ToQColor(labels[id].color));
+        label->setHidden(!labels[id].visible);
+    }
+}
+
+void CalculationPanel::setReportViewer(ReportViewer viewer)
+{
+    reportViewer() = std::move(viewer);
+}
+
+void CalculationPanel::showConnection(const quvo::ConnectionLabel& label)
+{
+    m_connection->setText(QString::fromStdString(label.text));
+    m_connection->adjustSize();
+    setTextColor(m_connection, ToQColor(label.color));
+}
+
+void CalculationPanel::showAcquisitionControls(const quvo::AcquisitionControls& controls)
+{
+    m_acquireButton->setEnabled(controls.goEnabled);
+    m_stopButton->setVisible(controls.stopVisible);
+}
+
+void CalculationPanel::acquireDensities()
+{
+    // Events are processed while an acquisition waits, so this may be asked again from
+    // inside one; "Получить данные" is disabled then, and a nested call does nothing.
+    if (m_reader.acquiring())
+        return;
+    RunCommand(this, [this] {
+        const quvo::DensityAccess densities{
+            [this] { return m_sources.plateLayout().plateMap; },
+            [this](const quvo::WellValue& value) {
+                m_densities->setCell(value.column, value.row, QString::fromStdString(value.text));
+            }};
+        const quvo::AcquisitionResult result = m_reader.acquire(densities, LocaleDecimalSeparator());
+        if (result.end == quvo::AcquisitionEnd::Failed)
+            Dialogs::error(this, QString::fromStdString(result.error));
+    });
+}
+
+void CalculationPanel::stopAcquisition()
+{
+    m_reader.stop();
+}
+
+bool CalculationPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Keys typed on the grid before its editor opens; the editor's own keys come through
+    // the cell delegate.
+    if (watched == m_densities && event->type() == QEvent::KeyPress) {
+        if (!filterDensityKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CalculationPanel::filterDensityKey(const QKeyEvent& key, QLineEdit* editor, int column, int row)
+{
+    const bool manualInput = m_manualInput->isChecked();
+    const DensityKey typed = ClassifyDensityKey(key);
+    switch (typed.kind) {
+    case DensityKey::NotTyping:
+        return true;
+    case DensityKey::Paste:
+        return false;
+    case DensityKey::EditingShortcut:
+        return manualInput;
+    case DensityKey::Characters:
+        break;
+    }
+
+    const char separator = LocaleDecimalSeparator();
+    for (char32_t character : typed.text.toUcs4()) {
+        if (!quvo::DensityKeyAccepted(character, manualInput, separator))
+            return false;
+    }
+    if (typed.text == QStringLiteral("\r"))
+        roundDensities(editor, column, row);
+    return true;
+}
+
+void CalculationPanel::roundDensities(QLineEdit* editor, int column, int row)
+{
+    quvo::TextGrid densities = m_densities->toTextGrid();
+    // The open editor holds the newest text of its cell; it commits after this key.
+    const bool editing = editor && quvo::IsWell(column, row);
+    if (editing)
+        densities.setCell(column, row, editor->text().toStdString());
+
+    const std::optional<std::string> error = quvo::RoundDensities(densities, LocaleDecimalSeparator());
+    writeDataCells(*m_densities, densities);
+    if (editing)
+        editor->setText(QString::fromStdString(densities.cell(column, row)));
+    if (error) {
+        // Shown once the key has been handled, so that the box does not close the editor
+        // from inside its own key press.
+        QMetaObject::invokeMethod(
+            this, [this, message = QString::fromStdString(*error)] { Dialogs::error(this, message); },
+            Qt::QueuedConnection);
+    }
+}
+
+void CalculationPanel::clearDensities()
+{
+    quvo::ForEachWell([this](int column, int row) { m_densities->setCell(column, row, QString()); });
+}
+
+void CalculationPanel::calculate()
+{
+    RunCommand(this, [this] {
+        const quvo::PlateLayout layout = m_sources.plateLayout();
+        const quvo::Parameters parameters = m_sources.parameters();
+
+        quvo::CalcWindowState state = calcState();
+        const quvo::CalcRun run = quvo::Calculate(parameters.kitText, layout, state, LocaleDecimalSeparator());
+        if (run.complete) {
+            m_results->setTextGrid(state.results);
+            applyLabels(state.labels);
+            m_plateValues = state.plateValues;
+            m_messages = state.messages;
+            for (const std::string& line : run.log)
+                emit logLineWritten(QString::fromStdString(line));
+        }
+        for (const std::string& message : run.messages)
+            Dialogs::message(this, QString::fromStdString(message));
+        if (run.error)
+            Dialogs::error(this, QString::fromStdString(*run.error));
+    });
+}
+
+void CalculationPanel::writeReport()
+{
+    RunCommand(this, [this] {
+        const quvo::ReportText report = quvo::BuildReport(m_sources.workspace());
+        if (report.error) {
+            Dialogs::error(this, QString::fromStdString(*report.error));
+            return;
+        }
+        const std::string name = quvo::ReportFileName(quvo::CurrentLocalDateTime(), quvo::SystemDateTimeFormats());
+        if (const std::optional<std::string> error = quvo::WriteFileAtomically(name, report.bytes)) {
+            Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        openReport(QDir::current().absoluteFilePath(QString::fromStdString(name)));
+    });
+}
+
+void CalculationPanel::openReport(const QString& path)
+{
+    if (reportViewer()) {
+        reportViewer()(path);
+        return;
+    }
+    if (qEnvironmentVariable("QUVO_NO_VIEWER") == QLatin1String("1"))
+        return;
+    // The desktop's viewer for text files, started without a command line; whether it
+    // started is not checked.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace quvo::gui

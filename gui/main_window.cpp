@@ -1,0 +1,330 @@
+#include "gui/main_window.h"
+
+#include "core/project/project_file.h"
+#include "core/text/cp1251.h"
+#include "gui/about_dialog.h"
+#include "gui/calculation_panel.h"
+#include "gui/options_dialog.h"
+#include "gui/parameters_panel.h"
+#include "gui/plate_layout_panel.h"
+#include "gui/reader/reader_link_host.h"
+#include "gui/reader_log_window.h"
+#include "gui/reader_settings_dialog.h"
+#include "gui/widgets/command_guard.h"
+#include "gui/widgets/decimal_separator.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/glyphs.h"
+#include "gui/workspace_view.h"
+#include "platform/files/file_io.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <utility>
+
+namespace quvo::gui {
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Файлы проекта (*.qdn)");
+
+QAction* menuItem(QMenu* menu, const QString& name, const QString& text)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName("Form1");
+    setWindowTitle("Проект [Новый]");
+    resize(1132, 672);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    createMenus();
+    createToolBar();
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setObjectName("StatusBar1");
+    statusBar->setFixedHeight(19);
+    setStatusBar(statusBar);
+    m_clientArea = new QMdiArea(this);
+    m_clientArea->setObjectName("ClientArea");
+    setCentralWidget(m_clientArea);
+    createTestControls();
+
+    m_readerLink = std::make_unique<ReaderLinkHost>();
+    // Queued: the close runs once the acquisition's click handler has returned.
+    connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, this, [this] {
+        if (std::exchange(m_closeAfterAcquisition, false))
+            close();
+    }, Qt::QueuedConnection);
+
+    createPanelsAndDialogs();
+    wirePanels();
+}
+
+MainWindow::~MainWindow()
+{
+    // Closing the port on the way out must not reach windows that are going.
+    m_readerLink->disconnect();
+}
+
+void MainWindow::createMenus()
+{
+    QMenuBar* menus = menuBar();
+    menus->setObjectName("MainMenu1");
+
+    QMenu* fileMenu = menus->addMenu("Файл");
+    fileMenu->setObjectName("N1");
+    QAction* newAction = menuItem(fileMenu, "N4", "Новый");
+    QAction* openAction = menuItem(fileMenu, "N5", "Открыть ...");
+    openAction->setIcon(OpenGlyph());
+    QAction* saveAction = menuItem(fileMenu, "N6", "Сохранить ...");
+    saveAction->setIcon(SaveGlyph());
+
+    QMenu* settingsMenu = menus->addMenu("Настройки");
+    settingsMenu->setObjectName("N2");
+    QAction* readerSettingsAction = menuItem(settingsMenu, "N7", "РИДЕР ...");
+    QAction* optionsAction = menuItem(settingsMenu, "N8", "Параметры");
+    optionsAction->setEnabled(false);
+
+    QMenu* helpMenu = menus->addMenu("Помощь");
+    helpMenu->setObjectName("N3");
+    QAction* aboutAction = menuItem(helpMenu, "N9", "О программе ...");
+
+    connect(newAction, &QAction::triggered, this, &MainWindow::newProject);
+    connect(openAction, &QAction::triggered, this, &MainWindow::openProject);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::saveProject);
+    connect(readerSettingsAction, &QAction::triggered, this, &MainWindow::showReaderSettings);
+    connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::createToolBar()
+{
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName("ToolBar1");
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setFixedHeight(40);
+    toolBar->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+
+    auto* openAction = new QAction(OpenGlyph(), "Открыть ...", this);
+    openAction->setObjectName("MenuItem3");
+    auto* saveAction = new QAction(SaveGlyph(), "Сохранить ...", this);
+    saveAction->setObjectName("MenuItem4");
+    for (QAction* action : {openAction, saveAction}) {
+        // Qt would drop the " ..." from a tool button's caption.
+        action->setIconText(action->text());
+        toolBar->addAction(action);
+        // 72 x 36, wider only where the platform's font needs it for the whole caption.
+        QWidget* button = toolBar->widgetForAction(action);
+        button->setFixedSize(std::max(72, button->sizeHint().width()), 36);
+    }
+    // The tool bar does exactly what the menu items of the same names do.
+    connect(openAction, &QAction::triggered, this, &MainWindow::openProject);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::saveProject);
+}
+
+void MainWindow::createTestControls()
+{
+    auto* initializeButton = new QPushButton("Инициализация", this);
+    initializeButton->setObjectName("Button1");
+    initializeButton->hide();
+    connect(initializeButton, &QPushButton::clicked, this, &MainWindow::openTestPort);
+    auto* testButton = new QPushButton("тест", this);
+    testButton->setObjectName("Button2");
+    testButton->hide();
+    connect(testButton, &QPushButton::clicked, this, &MainWindow::sendTestCommand);
+    m_testCommand = new QLineEdit("edtWrite", this);
+    m_testCommand->setObjectName("edtWrite");
+    m_testCommand->hide();
+}
+
+QMdiSubWindow* MainWindow::addChild(QWidget* child, Qt::WindowFlags flags)
+{
+    QMdiSubWindow* sub = m_clientArea->addSubWindow(child, flags);
+    sub->setObjectName(child->objectName() + "Frame");
+    sub->setWindowIcon(BlankGlyph());
+    sub->resize(sub->sizeHint());
+    // A child closed by its title bar would be gone for the rest of the run.
+    sub->installEventFilter(this);
+    sub->show();
+    return sub;
+}
+
+void MainWindow::createPanelsAndDialogs()
+{
+    // The order is load-bearing: the title names the kit chosen first, the plate layout
+    // fills for it and stands below the parameters, the calculation stands to their right.
+    const Qt::WindowFlags framed = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+
+    m_parameters = new ParametersPanel;
+    showKitInTitle(QString::fromStdString(m_parameters->parameters().kitText));
+    QMdiSubWindow* parametersFrame = addChild(m_parameters, Qt::SubWindow | Qt::FramelessWindowHint);
+    parametersFrame->move(0, 0);
+
+    m_plateLayout = new PlateLayoutPanel([this] { return m_parameters->parameters().kitText; });
+    addChild(m_plateLayout, framed)->move(0, parametersFrame->height());
+
+    m_calculation = new CalculationPanel(*m_readerLink, {
+        [this] { return m_parameters->parameters(); },
+        [this] { return m_plateLayout->plateLayout(); },
+        [this](int column, int row) { return m_plateLayout->wellCode(column, row); },
+        [this] { return workspace(); },
+    });
+    addChild(m_calculation, framed)->move(parametersFrame->width(), 0);
+
+    m_readerLog = new ReaderLogWindow(this);
+    m_readerSettings = new ReaderSettingsDialog(*m_readerLink, this);
+    m_options = new OptionsDialog(this);
+    m_about = new AboutDialog(this);
+}
+
+void MainWindow::wirePanels()
+{
+    // A kit change names the kit in the title first, then sets up the plate layout for it.
+    connect(m_parameters, &ParametersPanel::kitChanged, this, &MainWindow::showKitInTitle);
+    connect(m_parameters, &ParametersPanel::kitChanged, m_plateLayout, &PlateLayoutPanel::applyKitChange);
+
+    connect(m_calculation, &CalculationPanel::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
+    connect(m_readerLink.get(), &ReaderLinkHost::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
+    connect(m_readerLink.get(), &ReaderLinkHost::connectionChanged, m_calculation, &CalculationPanel::showConnection);
+    connect(m_readerLink.get(), &ReaderLinkHost::controlsChanged, m_calculation,
+            &CalculationPanel::showAcquisitionControls);
+}
+
+void MainWindow::showKitInTitle(const QString& kitText)
+{
+    setWindowTitle(QString::fromStdString(quvo::FrameCaption(kitText.toStdString())));
+}
+
+WorkspaceView MainWindow::workspaceView() const
+{
+    return {*m_parameters, *m_plateLayout, *m_calculation, *m_readerLog};
+}
+
+quvo::Workspace MainWindow::workspace() const
+{
+    return workspaceView().gather();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow*>(watched)) {
+        event->ignore();
+        static_cast<QMdiSubWindow*>(watched)->showMinimized();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::newProject()
+{
+    m_calculation->resetLabels();
+}
+
+void MainWindow::openProject()
+{
+    const QString name = Dialogs::openFileName(this, kProjectFilter);
+    if (name.isEmpty())
+        return;
+    RunCommand(this, [&] {
+        std::string bytes;
+        if (const auto error = quvo::ReadWholeFile(QFile::encodeName(name).toStdString(), bytes)) {
+            Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        // The file is applied to a copy: a refused file leaves every window as it was.
+        quvo::Workspace opened = workspace();
+        if (const auto error = quvo::OpenProjectFile(bytes, LocaleDecimalSeparator(), opened)) {
+            Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        workspaceView().apply(opened);
+        showKitInTitle(QString::fromStdString(opened.prop.kitText));
+    });
+}
+
+void MainWindow::saveProject()
+{
+    const QString chosen = Dialogs::saveFileName(this, kProjectFilter);
+    if (chosen.isEmpty())
+        return;
+    RunCommand(this, [&] {
+        const std::string path = quvo::ProjectSaveName(QFile::encodeName(chosen).toStdString());
+        if (const auto error = quvo::WriteFileAtomically(path, quvo::SaveProjectFile(workspace())))
+            Dialogs::error(this, QString::fromStdString(*error));
+    });
+}
+
+void MainWindow::showReaderSettings()
+{
+    m_readerSettings->exec();
+}
+
+void MainWindow::showOptions()
+{
+    m_options->exec();
+}
+
+void MainWindow::showAbout()
+{
+    m_about->exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_readerLink->acquiring()) {
+        // The acquisition waits further down this thread's stack: end it as "Прервать"
+        // does and close once it has let go of the port and returned.
+        m_closeAfterAcquisition = true;
+        m_readerLink->stop();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::openTestPort()
+{
+    // The open port belongs to a running acquisition; replacing it would cut the exchange.
+    if (m_readerLink->acquiring())
+        return;
+    RunCommand(this, [this] {
+        if (const auto error = m_readerLink->openTestPort())
+            Dialogs::error(this, QString::fromStdString(*error));
+    });
+}
+
+void MainWindow::sendTestCommand()
+{
+    RunCommand(this, [this] {
+        const std::string text = quvo::Utf8ToCp1251(m_testCommand->text().toStdString());
+        if (const auto error = m_readerLink->sendTestCommand(text))
+            Dialogs::error(this, QString::fromStdString(*error));
+    });
+}
+
+} // namespace quvo::gui

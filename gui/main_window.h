@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/project/workspace.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace quvo::gui {
+
+class AboutDialog;
+class CalculationPanel;
+class OptionsDialog;
+class ParametersPanel;
+class PlateLayoutPanel;
+class ReaderLinkHost;
+class ReaderLogWindow;
+class ReaderSettingsDialog;
+struct WorkspaceView;
+
+// The frame: menus, tool bar and the three panels side by side. It owns every other window
+// of the program and the reader link, creates them in the program's fixed order and wires
+// them to one another.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ReaderLinkHost& readerLink() { return *m_readerLink; }
+
+    ParametersPanel* parametersPanel() const { return m_parameters; }
+    PlateLayoutPanel* plateLayoutPanel() const { return m_plateLayout; }
+    CalculationPanel* calculationPanel() const { return m_calculation; }
+    ReaderLogWindow* readerLog() const { return m_readerLog; }
+    ReaderSettingsDialog* readerSettingsDialog() const { return m_readerSettings; }
+    OptionsDialog* optionsDialog() const { return m_options; }
+    AboutDialog* aboutDialog() const { return m_about; }
+
+    // What the windows hold, as a project file would save it.
+    quvo::Workspace workspace() const;
+
+public slots:
+    // "Новый": only the ten result labels go back to "-".
+    void newProject();
+    void openProject();
+    void saveProject();
+    void showReaderSettings();
+    void showOptions();
+    void showAbout();
+    // The hidden reader test controls: "Инициализация" opens port 1, "тест" sends edtWrite's
+    // text as a command line.
+    void openTestPort();
+    void sendTestCommand();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void createToolBar();
+    void createTestControls();
+    void createPanelsAndDialogs();
+    void wirePanels();
+    QMdiSubWindow* addChild(QWidget* child, Qt::WindowFlags flags);
+    void showKitInTitle(const QString& kitText);
+    WorkspaceView workspaceView() const;
+
+    QMdiArea* m_clientArea = nullptr;
+    QLineEdit* m_testCommand = nullptr;
+
+    std::unique_ptr<ReaderLinkHost> m_readerLink;
+    ParametersPanel* m_parameters = nullptr;
+    PlateLayoutPanel* m_plateLayout = nullptr;
+    CalculationPanel* m_calculation = nullptr;
+    ReaderLogWindow* m_readerLog = nullptr;
+    ReaderSettingsDialog* m_readerSettings = nullptr;
+    OptionsDialog* m_options = nullptr;
+    AboutDialog* m_about = nullptr;
+
+    bool m_closeAfterAcquisition = false;
+};
+
+} // namespace quvo::gui

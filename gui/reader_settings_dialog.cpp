@@ -1,0 +1,81 @@
+#include "gui/reader_settings_dialog.h"
+
+#include "core/text/conversion.h"
+#include "gui/reader/reader_link_host.h"
+#include "gui/widgets/dialogs.h"
+#include "gui/widgets/list_combo.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace quvo::gui {
+
+ReaderSettingsDialog::ReaderSettingsDialog(ReaderLinkHost& reader, QWidget* parent)
+    : QDialog(parent)
+    , m_reader(reader)
+{
+    setObjectName("Form7");
+    setWindowTitle("Настройка ридера");
+    setFixedSize(253, 59);
+
+    auto* portCaption = new QLabel("Номер порта", this);
+    portCaption->setObjectName("Label1");
+    portCaption->move(6, 12);
+    m_portList = new QComboBox(this);
+    m_portList->setObjectName("PortN");
+    m_portList->setEditable(true);
+    m_portList->setInsertPolicy(QComboBox::NoInsert);
+    m_portList->setGeometry(72, 8, 57, 22);
+    m_portList->setEditText("1");
+    // The number comes from the list; Delete and paste still reach the edit field.
+    DiscardTypedCharacters(m_portList);
+    auto* speed = new QLabel("Скорость порта: 9600", this);
+    speed->setObjectName("Label2");
+    speed->move(136, 11);
+
+    auto* acceptButton = new QPushButton("Принять", this);
+    acceptButton->setObjectName("Button1");
+    acceptButton->setGeometry(6, 32, 75, 21);
+    connect(acceptButton, &QPushButton::clicked, this, &ReaderSettingsDialog::acceptPort);
+    auto* cancelButton = new QPushButton("Отмена", this);
+    cancelButton->setObjectName("Button2");
+    cancelButton->setGeometry(172, 30, 75, 21);
+    connect(cancelButton, &QPushButton::clicked, this, &ReaderSettingsDialog::reject);
+}
+
+void ReaderSettingsDialog::showEvent(QShowEvent* event)
+{
+    // Only the dialog's own showing, not the window system giving it back.
+    if (!event->spontaneous()) {
+        // Centred on the desktop, not on the frame, which the operator may have moved.
+        if (const QScreen* screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+        listPorts();
+    }
+    QDialog::showEvent(event);
+}
+
+void ReaderSettingsDialog::listPorts()
+{
+    m_portList->clear();
+    for (int port = 0; port <= 255; ++port)
+        m_portList->addItem(QString::number(port));
+    SetComboText(m_portList, QString::number(m_reader.portNumber()));
+}
+
+void ReaderSettingsDialog::acceptPort()
+{
+    try {
+        m_reader.setPortNumber(quvo::StrToInt(m_portList->currentText().toStdString()));
+    } catch (const quvo::ConversionError& error) {
+        // The dialog stays open with the number unchanged.
+        Dialogs::error(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
+
+} // namespace quvo::gui

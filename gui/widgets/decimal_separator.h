@@ -1,0 +1,8 @@
+#pragma once
+
+namespace quvo::gui {
+
+// The decimal separator the windows show and read numbers with.
+char LocaleDecimalSeparator();
+
+} // namespace quvo::gui
