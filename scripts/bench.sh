@@ -42,3 +42,9 @@ for kit in 1 2 3 4 5 6; do
             'BEGIN { printf "kit 0%s: %.2f ms per run (mean of %d, fork and exec included)\n", kit, ns / n / 1e6, n }'
     fi
 done
+
+if [ -x "$build/bin/quvo_protocol_bench" ]; then
+    echo
+    echo "== PDF protocol of a full plate per kit (target: under 1 s) =="
+    QT_QPA_PLATFORM=offscreen "$build/bin/quvo_protocol_bench" --benchmark_min_time=0.2 --benchmark_counters_tabular=true
+fi

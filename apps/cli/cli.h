@@ -1,7 +1,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quvo::cli {
@@ -25,5 +27,8 @@ int RunFill(const Context& context, const Arguments& arguments);
 int RunCalc(const Context& context, const Arguments& arguments);
 int RunReport(const Context& context, const Arguments& arguments);
 int RunRead(const Context& context, const Arguments& arguments);
+
+// The command of that name run on the arguments; none when there is no such command.
+std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments);
 
 } // namespace quvo::cli

@@ -7,20 +7,10 @@
 #include <ostream>
 
 namespace quvo::cli {
+namespace {
 
-int RunCalc(const Context& context, const Arguments& arguments)
+int Calc(const Context& context, const CommandLine&, Workspace& workspace)
 {
-    constexpr std::string_view kCommand = "calc";
-    const auto line = SplitCommandLine(context, kCommand, arguments);
-    if (!line)
-        return kExitUsage;
-    if (line->files.size() != 1 || line->output)
-        return UsageError(context, kCommand, "expected PROJECT.qdn");
-
-    Workspace workspace = StartupWorkspace();
-    if (auto status = LoadProject(context, line->files.front(), workspace))
-        return *status;
-
     const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
     context.out << CalcJsonText(workspace.prop.kitText, run, workspace.ras) << '\n';
     context.out.flush();
@@ -31,6 +21,16 @@ int RunCalc(const Context& context, const Arguments& arguments)
         return kExitUsage;
     }
     return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec& CalcCommand()
+{
+    static const CommandSpec command{
+        .name = "calc", .usage = "PROJECT.qdn", .output = OutputFile::Forbidden, .options = {},
+        .checkOptions = nullptr, .run = Calc};
+    return command;
 }
 
 } // namespace quvo::cli

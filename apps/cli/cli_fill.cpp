@@ -5,28 +5,28 @@
 #include "core/project/project_file.h"
 
 namespace quvo::cli {
+namespace {
 
-int RunFill(const Context& context, const Arguments& arguments)
+int Fill(const Context& context, const CommandLine& line, Workspace& workspace)
 {
-    constexpr std::string_view kCommand = "fill";
-    const auto line = SplitCommandLine(context, kCommand, arguments);
-    if (!line)
-        return kExitUsage;
-    if (line->files.size() != 1)
-        return UsageError(context, kCommand, "expected PROJECT.qdn [-o OUT.qdn]");
-
-    Workspace workspace = StartupWorkspace();
-    if (auto status = LoadProject(context, line->files.front(), workspace))
-        return *status;
-
     // A fill stopped part-way leaves a half-laid plate; writing that out would pass
     // a damaged project on as if the command had succeeded.
     if (auto error = FillPlate(workspace.prop.kitText, workspace.rosp))
         return CommandError(context, *error);
 
-    if (auto status = WriteOutput(context, line->output.value_or(std::string()), SaveProjectFile(workspace)))
+    if (auto status = WriteOutput(context, line.output.value_or(std::string()), SaveProjectFile(workspace)))
         return *status;
     return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec& FillCommand()
+{
+    static const CommandSpec command{
+        .name = "fill", .usage = "PROJECT.qdn [-o OUT.qdn]", .output = OutputFile::Optional, .options = {},
+        .checkOptions = nullptr, .run = Fill};
+    return command;
 }
 
 } // namespace quvo::cli

@@ -1,41 +1,30 @@
 #include "apps/cli/cli.h"
 #include "apps/cli/cli_support.h"
 
-#include "core/text/conversion.h"
 #include "core/project/project_file.h"
 #include "core/reader/acquisition.h"
+#include "core/text/conversion.h"
+#include "platform/files/file_io.h"
 #include "platform/locale/system_locale.h"
-#include "platform/serial/calls_pump.h"
 #include "platform/serial/com_port.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ostream>
 
 namespace quvo::cli {
 namespace {
 
+using std::chrono::milliseconds;
+
+constexpr int kDefaultTimeoutSeconds = 30;
+// Ctrl+C is looked at this often while nothing else happens.
+constexpr milliseconds kInterruptCheck{100};
+
 volatile std::sig_atomic_t g_interrupted = 0;
 
 void OnInterrupt(int) { g_interrupted = 1; }
-
-// Ctrl+C is the command line's "Прервать": it is taken, like a click, when the
-// acquisition processes its pending events.
-class InterruptiblePump final : public CallsPump {
-public:
-    InterruptiblePump(UiThreadCalls& calls, ReaderLink& link) : CallsPump(calls), m_link(link) {}
-
-    void processPending() override
-    {
-        CallsPump::processPending();
-        if (g_interrupted) {
-            g_interrupted = 0;
-            m_link.StopBtnClick();
-        }
-    }
-
-private:
-    ReaderLink& m_link;
-};
 
 // Ctrl+C handled by us for as long as the acquisition runs, and as before afterwards.
 class InterruptScope final {
@@ -57,61 +46,122 @@ private:
     struct sigaction m_previous {};
 };
 
-} // namespace
+struct ReadOptions {
+    int port = 0;
+    int timeoutSeconds = kDefaultTimeoutSeconds; // 0: waits for ever
+    std::optional<std::string> transcript;
+};
 
-int RunRead(const Context& context, const Arguments& arguments)
+// Reads the options, or says what is wrong with them.
+std::optional<std::string> TakeReadOptions(const CommandLine& line, ReadOptions& options)
 {
-    constexpr std::string_view kCommand = "read";
-    const auto line = SplitCommandLine(context, kCommand, arguments, {"port"});
-    if (!line)
-        return kExitUsage;
-    if (line->files.size() != 1)
-        return UsageError(context, kCommand, "expected PROJECT.qdn --port=N [-o OUT.qdn]");
-    const auto port = line->options.find("port");
-    if (port == line->options.end())
-        return UsageError(context, kCommand, "--port=N is needed");
-    int portNumber = 0;
+    const auto port = line.option("port");
+    if (!port)
+        return "--port=N is needed";
     try {
-        portNumber = StrToInt(port->second);
+        options.port = StrToInt(*port);
+        if (const auto timeout = line.option("timeout"))
+            options.timeoutSeconds = StrToInt(*timeout);
     } catch (const ConversionError& error) {
-        return UsageError(context, kCommand, error.what());
+        return error.what();
     }
-    if (portNumber < 0)
-        return UsageError(context, kCommand, "the port number cannot be negative");
+    if (options.port < 0)
+        return "the port number cannot be negative";
+    if (options.timeoutSeconds < 0)
+        return "the timeout cannot be negative";
+    options.transcript = line.option("transcript");
+    if (options.transcript && options.transcript->empty())
+        return "--transcript needs a file name";
+    return std::nullopt;
+}
 
-    Workspace workspace = StartupWorkspace();
-    if (auto status = LoadProject(context, line->files.front(), workspace))
-        return *status;
+std::optional<std::string> CheckReadOptions(const CommandLine& line)
+{
+    ReadOptions options;
+    return TakeReadOptions(line, options);
+}
+
+// The acquisition driven to its end: the thread sleeps until the port hands a piece over,
+// a deadline of the exchange comes, or it is time to look at Ctrl+C.
+AcquisitionResult Acquire(ReaderLink& link, UiThreadCalls& uiThread, const DensityAccess& densities,
+                          char decimalSeparator)
+{
+    const InterruptScope interrupts;
+    if (auto ended = link.startAcquisition(densities, decimalSeparator))
+        return *ended;
+    while (link.acquiring()) {
+        milliseconds wait = kInterruptCheck;
+        if (const auto deadline = link.nextDeadline())
+            wait = std::clamp(std::chrono::ceil<milliseconds>(*deadline - link.clock()), milliseconds(0), wait);
+        if (uiThread.waitForPending(wait))
+            uiThread.runPending();
+        if (g_interrupted)
+            link.abortAcquisition();
+        link.advance();
+    }
+    return link.lastResult().value_or(AcquisitionResult{AcquisitionEnd::Aborted, {}, {}});
+}
+
+int Read(const Context& context, const CommandLine& line, Workspace& workspace)
+{
+    ReadOptions options;
+    TakeReadOptions(line, options);
 
     UiThreadCalls uiThread;
     ReaderLink link(ComPortOpener(uiThread));
     link.timeText = LongTimeNow;
-    link.PortNumber = portNumber;
+    link.setPortNumber(options.port);
+    if (options.timeoutSeconds > 0)
+        link.setSilenceLimit(std::chrono::seconds(options.timeoutSeconds));
     link.view.appendLog = [&](const std::string& text) {
         workspace.readerLog.push_back(text);
         context.err << text << "\n";
         context.err.flush();
     };
 
-    AcquisitionResult result;
-    {
-        const InterruptScope interrupts;
-        InterruptiblePump pump(uiThread, link);
-        result = link.GoClick(pump, workspace.rosp.plateMap, workspace.ras.densities, context.decimalSeparator);
-    }
+    const DensityAccess densities{
+        [&workspace] { return workspace.rosp.plateMap; },
+        [&workspace](const WellValue& value) { workspace.ras.densities.setCell(value.column, value.row, value.text); }};
+    const AcquisitionResult result = Acquire(link, uiThread, densities, context.decimalSeparator);
+
+    // Kept whatever the end: a failed exchange is what a transcript is most wanted for.
+    if (options.transcript)
+        if (auto error = WriteFileAtomically(*options.transcript, link.transcript())) {
+            context.err << "quvo-cli: " << *error << "\n";
+            return kExitUsage;
+        }
+
     switch (result.end) {
     case AcquisitionEnd::Completed:
         break;
     case AcquisitionEnd::Failed:
+    case AcquisitionEnd::ReaderSilent:
+    case AcquisitionEnd::Refused:
         return CommandError(context, result.error);
     case AcquisitionEnd::Aborted:
     case AcquisitionEnd::AlreadyRunning:
         return CommandError(context, "Получение данных прервано");
     }
+    if (!result.warning.empty())
+        context.err << "quvo-cli: " << result.warning << "\n";
 
-    if (auto status = WriteOutput(context, line->output.value_or(std::string()), SaveProjectFile(workspace)))
+    if (auto status = WriteOutput(context, line.output.value_or(std::string()), SaveProjectFile(workspace)))
         return *status;
     return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec& ReadCommand()
+{
+    static const CommandSpec command{
+        .name = "read",
+        .usage = "PROJECT.qdn --port=N [--timeout=S] [--transcript=FILE] [-o OUT.qdn]",
+        .output = OutputFile::Optional,
+        .options = {"port", "timeout", "transcript"},
+        .checkOptions = CheckReadOptions,
+        .run = Read};
+    return command;
 }
 
 } // namespace quvo::cli

@@ -17,21 +17,8 @@ std::string TerminalText(std::string text)
     return text;
 }
 
-} // namespace
-
-int RunReport(const Context& context, const Arguments& arguments)
+int Report(const Context& context, const CommandLine& line, Workspace& workspace)
 {
-    constexpr std::string_view kCommand = "report";
-    const auto line = SplitCommandLine(context, kCommand, arguments);
-    if (!line)
-        return kExitUsage;
-    if (line->files.size() != 1 || !line->output || line->output->empty())
-        return UsageError(context, kCommand, "expected PROJECT.qdn -o REPORT.txt");
-
-    Workspace workspace = StartupWorkspace();
-    if (auto status = LoadProject(context, line->files.front(), workspace))
-        return *status;
-
     // "Расчет" first, as the operator would press it; a refused or failed calculation
     // leaves the windows as they are, and the report copies whatever they hold.
     const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
@@ -45,9 +32,19 @@ int RunReport(const Context& context, const Arguments& arguments)
     const ReportText report = BuildReport(workspace);
     if (report.error)
         return CommandError(context, *report.error);
-    if (auto status = WriteOutput(context, *line->output, report.bytes))
+    if (auto status = WriteOutput(context, *line.output, report.bytes))
         return *status;
     return run.error ? kExitError : kExitOk;
+}
+
+} // namespace
+
+const CommandSpec& ReportCommand()
+{
+    static const CommandSpec command{
+        .name = "report", .usage = "PROJECT.qdn -o REPORT.txt", .output = OutputFile::Required, .options = {},
+        .checkOptions = nullptr, .run = Report};
+    return command;
 }
 
 } // namespace quvo::cli

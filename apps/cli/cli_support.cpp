@@ -8,9 +8,23 @@
 
 namespace quvo::cli {
 
+std::optional<std::string> CommandLine::option(std::string_view name) const
+{
+    const auto found = options.find(name);
+    if (found == options.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_view command,
                                             const Arguments& arguments,
                                             std::initializer_list<std::string_view> knownOptions)
+{
+    return SplitCommandLine(context, command, arguments, std::span(knownOptions.begin(), knownOptions.size()));
+}
+
+std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_view command,
+                                            const Arguments& arguments, std::span<const std::string_view> knownOptions)
 {
     CommandLine line;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -83,6 +97,40 @@ std::optional<int> WriteOutput(const Context& context, const std::string& path, 
         context.err << "quvo-cli: " << *error << "\n";
         return kExitUsage;
     }
+    return std::nullopt;
+}
+
+
+int RunCommand(const CommandSpec& command, const Context& context, const Arguments& arguments)
+{
+    const auto line = SplitCommandLine(context, command.name, arguments, command.options);
+    if (!line)
+        return kExitUsage;
+    const bool outputFits = command.output == OutputFile::Optional
+        || (command.output == OutputFile::Forbidden && !line->output)
+        || (command.output == OutputFile::Required && line->output && !line->output->empty());
+    if (line->files.size() != 1 || !outputFits)
+        return UsageError(context, command.name, "expected " + std::string(command.usage));
+    if (command.checkOptions)
+        if (const auto message = command.checkOptions(*line))
+            return UsageError(context, command.name, *message);
+
+    Workspace workspace = StartupWorkspace();
+    if (auto status = LoadProject(context, line->files.front(), workspace))
+        return *status;
+    return command.run(context, *line, workspace);
+}
+
+int RunFill(const Context& context, const Arguments& arguments) { return RunCommand(FillCommand(), context, arguments); }
+int RunCalc(const Context& context, const Arguments& arguments) { return RunCommand(CalcCommand(), context, arguments); }
+int RunReport(const Context& context, const Arguments& arguments) { return RunCommand(ReportCommand(), context, arguments); }
+int RunRead(const Context& context, const Arguments& arguments) { return RunCommand(ReadCommand(), context, arguments); }
+
+std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments)
+{
+    for (const CommandSpec* command : {&FillCommand(), &CalcCommand(), &ReportCommand(), &ReadCommand()})
+        if (command->name == name)
+            return RunCommand(*command, context, arguments);
     return std::nullopt;
 }
 

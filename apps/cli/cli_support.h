@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ struct CommandLine {
     std::vector<std::string> files;
     std::optional<std::string> output;                         // -o FILE
     std::map<std::string, std::string, std::less<>> options;   // --name=value, name without "--"
+
+    // The value of --name=value, if given.
+    std::optional<std::string> option(std::string_view name) const;
 };
 
 // Splits the arguments. On a usage error ("-o" without a file, "-o" twice, an option
@@ -25,6 +29,8 @@ struct CommandLine {
 std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_view command,
                                             const Arguments& arguments,
                                             std::initializer_list<std::string_view> knownOptions = {});
+std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_view command,
+                                            const Arguments& arguments, std::span<const std::string_view> knownOptions);
 
 // Prints "quvo-cli <command>: <message>" and returns kExitUsage.
 int UsageError(const Context& context, std::string_view command, std::string_view message);
@@ -40,5 +46,28 @@ std::optional<int> LoadProject(const Context& context, const std::string& path, 
 // Writes bytes to the file at path atomically, or to context.out when path is empty.
 // On failure prints the message and returns kExitUsage.
 std::optional<int> WriteOutput(const Context& context, const std::string& path, std::string_view bytes);
+
+enum class OutputFile { Optional, Forbidden, Required };
+
+// One command of quvo-cli: what its command line must hold, and what it does with the
+// project it names. Every command takes exactly one PROJECT.qdn.
+struct CommandSpec {
+    std::string_view name;
+    std::string_view usage; // the expected arguments, for "expected ..."
+    OutputFile output = OutputFile::Optional;
+    std::vector<std::string_view> options; // known --name=value options
+    // Checks the options before the project is loaded; a message is a usage error.
+    std::optional<std::string> (*checkOptions)(const CommandLine& line) = nullptr;
+    // Runs on the loaded project and returns the exit status.
+    int (*run)(const Context& context, const CommandLine& line, Workspace& workspace) = nullptr;
+};
+
+// Splits and checks the arguments, loads the project, runs the command.
+int RunCommand(const CommandSpec& command, const Context& context, const Arguments& arguments);
+
+const CommandSpec& FillCommand();
+const CommandSpec& CalcCommand();
+const CommandSpec& ReportCommand();
+const CommandSpec& ReadCommand();
 
 } // namespace quvo::cli

@@ -16,8 +16,11 @@ Commands:
   fill PROJECT.qdn [-o OUT.qdn]      lay out the plate ("Заполнить") and save the project
   calc PROJECT.qdn                   run "Расчет" and print the outcome as JSON
   report PROJECT.qdn -o REPORT.txt   run "Расчет" and write the test report ("Протокол")
-  read PROJECT.qdn --port=N [-o OUT.qdn]
-                                     read the densities from the microplate reader and save
+  read PROJECT.qdn --port=N [--timeout=S] [--transcript=FILE] [-o OUT.qdn]
+                                     read the densities from the microplate reader and save;
+                                     give up after S seconds without a word from the reader
+                                     (30 by default, 0 waits for ever); FILE keeps the raw
+                                     exchange, one line per piece sent (>) or received (<)
 
 Options:
   --decimal-separator=SEP   "," or "."; the locale's separator (LC_NUMERIC) by default
@@ -26,18 +29,6 @@ Options:
 Exit status: 0 when the command ran to its end, 1 when an error ended it,
 2 for a usage error or a file that cannot be read or written.
 )";
-
-struct Command {
-    std::string_view name;
-    int (*run)(const quvo::cli::Context&, const quvo::cli::Arguments&);
-};
-
-constexpr Command kCommands[] = {
-    {"fill", quvo::cli::RunFill},
-    {"calc", quvo::cli::RunCalc},
-    {"report", quvo::cli::RunReport},
-    {"read", quvo::cli::RunRead},
-};
 
 } // namespace
 
@@ -70,9 +61,8 @@ int main(int argc, char* argv[])
     const std::string_view name = argv[index];
     const quvo::cli::Arguments arguments(argv + index + 1, argv + argc);
     const quvo::cli::Context context{separator, std::cout, std::cerr};
-    for (const auto& command : kCommands)
-        if (command.name == name)
-            return command.run(context, arguments);
+    if (const auto status = quvo::cli::RunNamedCommand(name, context, arguments))
+        return *status;
 
     std::cerr << "quvo-cli: unknown command " << name << "\n" << kUsage;
     return quvo::cli::kExitUsage;

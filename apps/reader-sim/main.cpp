@@ -1,6 +1,7 @@
 // quvo-reader-sim: a microplate reader on a serial line, simulated for tests and training.
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,9 +50,18 @@ Options:
                      or numbers from 0 to 9.999, which are written with three decimals;
                      without it the values are made up, the same every time
   --fast             send at full speed instead of the pace of a 9600-baud line
+  --piece=N          send every answer in pieces of N bytes, each at once, with the gap
+                     between them, as a USB adapter (--piece=15 --gap=16) or a Bluetooth
+                     link (--piece=20 --gap=45) hands the bytes over
+  --split=WHERE      cut every answer where a careless receiver would lose data:
+                     "ok" between the "O" and the "K" of every "OK", "first" right after
+                     the answer's first byte
+  --gap=MS           the pause between the pieces of an answer (40 ms by default)
   --silent           never answer
   --no-ok            answer without "OK" (the exchange then waits until aborted)
-  --split            send every answer in pieces, with gaps between them
+  --short=WELL       send the reading of WELL (A1 ... H12) one character short
+  --overflow=WELL    send "*****" as the reading of WELL, as the reader does for a
+                     density beyond its range
   --hangup-after=N   answer N commands, then drop the line at the next one and exit
   --quiet            do not report the commands on standard error
   --help             show this text
@@ -66,7 +76,12 @@ struct Options {
     bool fast = false;
     bool silent = false;
     bool noOk = false;
-    bool split = false;
+    std::size_t piece = 0;
+    bool splitAtOk = false;
+    bool splitAfterFirst = false;
+    int gapMs = 40;
+    std::optional<std::size_t> shortWell;
+    std::optional<std::size_t> overflowWell;
     bool quiet = false;
     std::optional<long> hangupAfter;
 };
@@ -128,6 +143,25 @@ std::optional<std::vector<std::string>> ReadValues(const std::string& path, std:
     return values;
 }
 
+// "A1" ... "H12" as the index in plate order (A1, B1, ..., H1, A2, ...).
+std::optional<std::size_t> WellIndex(const std::string& name)
+{
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'H')
+        return std::nullopt;
+    char* end = nullptr;
+    const long column = std::strtol(name.c_str() + 1, &end, 10);
+    if (*end != '\0' || column < 1 || column > 12)
+        return std::nullopt;
+    return static_cast<std::size_t>(column - 1) * kRowsPerColumn + static_cast<std::size_t>(name[0] - 'A');
+}
+
+bool WholeNumber(const std::string& text, long& number)
+{
+    char* end = nullptr;
+    number = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && number >= 0;
+}
+
 bool ParseOptions(int argc, char* argv[], Options& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
@@ -143,8 +177,10 @@ bool ParseOptions(int argc, char* argv[], Options& options, std::string& error)
             options.silent = true;
         else if (argument == "--no-ok")
             options.noOk = true;
-        else if (argument == "--split")
-            options.split = true;
+        else if (argument == "--split=ok")
+            options.splitAtOk = true;
+        else if (argument == "--split=first")
+            options.splitAfterFirst = true;
         else if (argument == "--quiet")
             options.quiet = true;
         else if (auto device = value("--device"))
@@ -153,7 +189,31 @@ bool ParseOptions(int argc, char* argv[], Options& options, std::string& error)
             options.link = *link;
         else if (auto file = value("--values"))
             options.valuesFile = *file;
-        else if (auto count = value("--hangup-after")) {
+        else if (auto size = value("--piece")) {
+            long n = 0;
+            if (!WholeNumber(*size, n) || n < 1) {
+                error = "--piece needs a number of bytes";
+                return false;
+            }
+            options.piece = static_cast<std::size_t>(n);
+        } else if (auto gap = value("--gap")) {
+            long n = 0;
+            if (!WholeNumber(*gap, n)) {
+                error = "--gap needs a number of milliseconds";
+                return false;
+            }
+            options.gapMs = static_cast<int>(n);
+        } else if (auto well = value("--short")) {
+            if (!(options.shortWell = WellIndex(*well))) {
+                error = "--short needs a well from A1 to H12";
+                return false;
+            }
+        } else if (auto well = value("--overflow")) {
+            if (!(options.overflowWell = WellIndex(*well))) {
+                error = "--overflow needs a well from A1 to H12";
+                return false;
+            }
+        } else if (auto count = value("--hangup-after")) {
             char* end = nullptr;
             const long n = std::strtol(count->c_str(), &end, 10);
             if (count->empty() || *end != '\0' || n < 0) {
@@ -187,7 +247,13 @@ void MakeRaw(int fd, bool setSpeed)
 class Reader {
 public:
     Reader(int line, const Options& options, std::vector<std::string> values)
-        : m_line(line), m_options(options), m_values(std::move(values)) {}
+        : m_line(line), m_options(options), m_values(std::move(values))
+    {
+        if (options.shortWell)
+            m_values[*options.shortWell].pop_back();
+        if (options.overflowWell)
+            m_values[*options.overflowWell] = "*****";
+    }
 
     // false: the line is gone or the simulator was stopped.
     bool serve(const std::string& command);
@@ -195,7 +261,8 @@ public:
 private:
     using Pieces = std::vector<std::string>;
 
-    Pieces dataAnswer();
+    std::string dataAnswer();
+    Pieces cut(const std::string& answer) const;
     bool send(const Pieces& pieces);
     bool sendBytes(std::string_view bytes);
     void note(const std::string& text) const
@@ -225,23 +292,40 @@ std::string Visible(std::string_view bytes)
     return text;
 }
 
-Reader::Pieces Reader::dataAnswer()
+std::string Reader::dataAnswer()
 {
-    // Every piece starts with a byte the receiver may drop (LF or a blank), since the first
-    // byte of every block it gets is left out of the text; "OK" travels with CR LF before it.
+    // The next two columns, each reading after a blank, behind a line feed; the last part
+    // ends with CR LF "OK" CR LF.
     const std::size_t end = std::min(m_values.size(), m_nextValue + kColumnsPerAnswer * kRowsPerColumn);
-    Pieces pieces{"\n"};
-    for (std::size_t i = m_nextValue; i < end; ++i) {
-        if (m_options.split && i == m_nextValue + kRowsPerColumn)
-            pieces.emplace_back();
-        pieces.back() += ' ' + m_values[i];
-    }
+    std::string answer = "\n";
+    for (std::size_t i = m_nextValue; i < end; ++i)
+        answer += ' ' + m_values[i];
     m_nextValue = end;
-    if (m_nextValue == m_values.size() && !m_options.noOk) {
-        if (m_options.split)
-            pieces.emplace_back();
-        pieces.back() += "\r\nOK\r\n";
+    if (m_nextValue == m_values.size() && !m_options.noOk)
+        answer += "\r\nOK\r\n";
+    return answer;
+}
+
+Reader::Pieces Reader::cut(const std::string& answer) const
+{
+    std::vector<std::size_t> cuts;
+    if (m_options.splitAfterFirst && answer.size() > 1)
+        cuts.push_back(1);
+    if (m_options.splitAtOk)
+        for (auto ok = answer.find("OK"); ok != std::string::npos; ok = answer.find("OK", ok + 1))
+            cuts.push_back(ok + 1);
+    if (m_options.piece > 0)
+        for (std::size_t at = m_options.piece; at < answer.size(); at += m_options.piece)
+            cuts.push_back(at);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    Pieces pieces;
+    std::size_t from = 0;
+    for (const std::size_t at : cuts) {
+        pieces.push_back(answer.substr(from, at - from));
+        from = at;
     }
+    pieces.push_back(answer.substr(from));
     return pieces;
 }
 
@@ -256,24 +340,26 @@ bool Reader::serve(const std::string& command)
     if (m_options.silent)
         return true;
 
-    Pieces answer;
+    std::string answer;
     const std::string ok = m_options.noOk ? "" : "OK";
     if (command == "E") {
         m_nextValue = 0;
-        answer = m_options.split ? Pieces{"0", "\r\n" + ok + "\r\n"} : Pieces{"0\r\n" + ok + "\r\n"};
+        answer = "0\r\n" + ok + "\r\n";
     } else if ((command.starts_with("J ") && command.size() > 2) || command == "Z") {
         if (command == "Z")
             m_nextValue = 0;
-        answer = m_options.split ? Pieces{"\r\n", ok + "\r\n"} : Pieces{ok + "\r\n"};
+        answer = ok + "\r\n";
     } else if (command == "X 0") {
         if (m_nextValue < m_values.size())
             answer = dataAnswer();
         else if (!m_options.noOk)
-            answer = m_options.split ? Pieces{"\r\n", "OK\r\n"} : Pieces{"OK\r\n"};
+            answer = "OK\r\n";
     } else {
         note("unknown command, no answer");
     }
-    return send(answer);
+    if (answer.empty())
+        return true;
+    return send(cut(answer));
 }
 
 bool Reader::send(const Pieces& pieces)
@@ -283,8 +369,8 @@ bool Reader::send(const Pieces& pieces)
     for (const auto& piece : pieces) {
         if (piece.empty())
             continue;
-        // A quiet line before every transmission keeps it apart from the one before.
-        std::this_thread::sleep_for(first ? (m_options.fast ? 10ms : 20ms) : 40ms);
+        // A moment for the command to be taken, then the gap between the pieces.
+        std::this_thread::sleep_for(first ? (m_options.fast ? 10ms : 20ms) : std::chrono::milliseconds(m_options.gapMs));
         first = false;
         note("sending " + Visible(piece));
         if (!sendBytes(piece))
@@ -304,7 +390,7 @@ bool Reader::sendBytes(std::string_view bytes)
         if (g_stop)
             return false;
         std::size_t count = bytes.size() - sent;
-        if (!m_options.fast) {
+        if (!m_options.fast && m_options.piece == 0) {
             // Catch up after a late wake-up rather than leave a gap on the line.
             const auto now = Clock::now();
             if (now < due) {

@@ -70,8 +70,58 @@ bool DensityKeyAccepted(char32_t key, bool manualInput, char decimalSeparator)
         return false;
     constexpr char32_t kBackspace = 8;
     constexpr char32_t kEnter = 13;
-    return (key >= U'0' && key <= U'9') || key == static_cast<unsigned char>(decimalSeparator) || key == kBackspace
-        || key == kEnter;
+    return (key >= U'0' && key <= U'9') || key == static_cast<unsigned char>(decimalSeparator) || key == U'.'
+        || key == U',' || key == kBackspace || key == kEnter;
+}
+
+char32_t DensityKeyTyped(char32_t key, char decimalSeparator)
+{
+    return key == U'.' || key == U',' ? static_cast<unsigned char>(decimalSeparator) : key;
+}
+
+namespace {
+
+std::optional<double> DensityValue(const std::string& text, char decimalSeparator)
+{
+    try {
+        return StrToFloat(text, decimalSeparator);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::vector<std::pair<int, int>> DensitiesOutOfRange(const TextGrid& densities, char decimalSeparator)
+{
+    std::vector<std::pair<int, int>> wells;
+    ForEachWell([&](int column, int row) {
+        const std::string& text = densities.cell(column, row);
+        if (text.empty())
+            return;
+        if (const auto value = DensityValue(text, decimalSeparator); value && (*value < 0 || *value > kDensityMax))
+            wells.emplace_back(column, row);
+    });
+    return wells;
+}
+
+std::optional<std::pair<int, int>> DensityNotNumber(const TextGrid& plateMap, const TextGrid& densities,
+                                                    char decimalSeparator, std::string_view error)
+{
+    std::optional<std::pair<int, int>> first;
+    std::optional<std::pair<int, int>> quoted;
+    ForEachWell([&](int column, int row) {
+        if (quoted || plateMap.cell(column, row) == kEmptyWell)
+            return;
+        const std::string& text = densities.cell(column, row);
+        if (DensityValue(text, decimalSeparator))
+            return;
+        if (!first)
+            first.emplace(column, row);
+        if (error.find("'" + text + "'") != std::string_view::npos)
+            quoted.emplace(column, row);
+    });
+    return quoted ? quoted : first;
 }
 
 } // namespace quvo

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quvo {
@@ -26,7 +27,23 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
 // decimals. Returns the conversion error that stopped it; cells before it stay rounded.
 std::optional<std::string> RoundDensities(TextGrid& densities, char decimalSeparator);
 
-// The density grid's key filter: whether a typed character reaches the cell.
+// The density grid's key filter: whether a typed character reaches the cell. Both "." and
+// "," are accepted whatever the separator: DensityKeyTyped turns them into it.
 bool DensityKeyAccepted(char32_t key, bool manualInput, char decimalSeparator);
+
+// The character an accepted key puts into the cell: either decimal mark types the locale's
+// separator (a "." typed on a ","-locale used to vanish and give a tenfold value).
+char32_t DensityKeyTyped(char32_t key, char decimalSeparator);
+
+// A density outside what a reader measures; still allowed, but worth a second look.
+inline constexpr double kDensityMax = 4.5;
+
+// The filled wells whose density is a number outside 0 to kDensityMax, as (column, row).
+std::vector<std::pair<int, int>> DensitiesOutOfRange(const TextGrid& densities, char decimalSeparator);
+
+// After "Расчет" stopped with `error`: the well of the plate map whose density is no number,
+// preferring the one the error quotes; nullopt if every used density is a number.
+std::optional<std::pair<int, int>> DensityNotNumber(const TextGrid& plateMap, const TextGrid& densities,
+                                                    char decimalSeparator, std::string_view error);
 
 } // namespace quvo

@@ -212,4 +212,18 @@ QUVO_GENERATOR(N06Vert)
 
 #undef QUVO_GENERATOR
 
+int SpecimenWells(LayoutGenerator generator)
+{
+    const std::pair<LayoutGenerator, const KitLayout*> layouts[] = {
+        {N01Goriz, &kN01Goriz}, {N01Vert, &kN01Vert}, {N02Goriz, &kN02Goriz}, {N02Vert, &kN02Vert},
+        {N03Goriz, &kN03Goriz}, {N03Vert, &kN03Vert}, {N04Goriz, &kN04Goriz}, {N04Vert, &kN04Vert},
+        {N05Goriz, &kN05Goriz}, {N05Vert, &kN05Vert}, {N06Goriz, &kN06Goriz}, {N06Vert, &kN06Vert},
+    };
+    for (const auto& [known, layout] : layouts) {
+        if (known == generator)
+            return layout->specimenShape == Shape::Single ? 1 : 2;
+    }
+    return 1;
+}
+
 } // namespace quvo

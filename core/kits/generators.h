@@ -27,4 +27,7 @@ void N06Vert(TextGrid& plateMap, const SampleList& samples, int controlCount, in
 
 using LayoutGenerator = void (*)(TextGrid&, const SampleList&, int, int, int, int);
 
+// The wells one specimen entry of this generator takes: 2 for a pair, else 1.
+int SpecimenWells(LayoutGenerator generator);
+
 } // namespace quvo

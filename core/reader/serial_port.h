@@ -11,7 +11,7 @@
 namespace quvo {
 
 // Every failure of the serial port; the message names the port ("Error opening port COM3").
-class EComPortError final : public std::runtime_error {
+class SerialPortError final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -21,15 +21,16 @@ public:
 using ReceivedBytesHandler = std::function<void(std::span<const std::uint8_t> bytes)>;
 
 // What the reader exchange needs of an open serial port. The backends live in the platform
-// layer; the exchange only writes and is called back with what arrives.
+// layer; the port only moves bytes: the exchange writes, and is called back with every
+// piece that arrives, cut wherever the line and the driver happened to cut it.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
     // "COM" + the port's number.
-    virtual const std::string& PortName() const = 0;
+    virtual const std::string& portName() const = 0;
 
-    // Hands the bytes to the driver. Throws EComPortError.
+    // Hands the bytes to the driver. Throws SerialPortError.
     virtual void write(std::span<const std::uint8_t> bytes) = 0;
 
     void write(std::string_view bytes)
@@ -38,7 +39,7 @@ public:
     }
 };
 
-// Opens port COM<portNumber> at baudRate, 8N1. Throws EComPortError.
+// Opens port COM<portNumber> at baudRate, 8N1. Throws SerialPortError.
 using SerialPortOpener = std::function<std::unique_ptr<SerialPort>(
     std::uint32_t portNumber, std::int32_t baudRate, ReceivedBytesHandler onReceive)>;
 

@@ -14,10 +14,6 @@
 namespace quvo {
 namespace {
 
-// A transmission is read whole when the line has been quiet this long: a few character
-// times at 9600 baud, well below the gaps between the reader's answers.
-constexpr int kIdleGapMs = 5;
-
 // A write whose bytes the driver does not take for this long (flow control holding the
 // line, a dead device) fails instead of hanging the user-interface thread.
 constexpr int kWriteStallMs = 2000;
@@ -67,39 +63,39 @@ std::string ComPortDevice(std::uint32_t portNumber)
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
-TComPort::TComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls& uiThread)
+ComPort::ComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls& uiThread)
     : m_portName(ComPortName(portNumber)), m_uiThread(uiThread)
 {
     const std::string device = ComPortDevice(portNumber);
     if (device.empty())
-        throw EComPortError("Error opening port " + m_portName);
+        throw SerialPortError("Error opening port " + m_portName);
     m_handle = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_handle < 0)
-        throw EComPortError("Error opening port " + m_portName);
+        throw SerialPortError("Error opening port " + m_portName);
     // No sharing: a second open of the device, by us or by another program that locks it,
     // must fail as it does while another component holds the port.
     if (::flock(m_handle, LOCK_EX | LOCK_NB) != 0) {
         CloseQuietly(m_handle);
-        throw EComPortError("Error opening port " + m_portName);
+        throw SerialPortError("Error opening port " + m_portName);
     }
 
     try {
         termios settings{};
         speed_t speed{};
         if (::tcgetattr(m_handle, &settings) != 0 || !SpeedOf(baudRate, speed))
-            throw EComPortError("Error setting port " + m_portName + " state");
+            throw SerialPortError("Error setting port " + m_portName + " state");
         // Programs that do not lock the device are kept out too, where the system allows.
         ::ioctl(m_handle, TIOCEXCL);
         if (::cfsetispeed(&settings, speed) != 0 || ::cfsetospeed(&settings, speed) != 0)
-            throw EComPortError("Error setting port " + m_portName + " state");
+            throw SerialPortError("Error setting port " + m_portName + " state");
         settings.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSIZE | CSTOPB);
         settings.c_cflag |= CS8;
         MakeRawLine(settings);
         if (::tcsetattr(m_handle, TCSANOW, &settings) != 0)
-            throw EComPortError("Error setting port " + m_portName + " state");
+            throw SerialPortError("Error setting port " + m_portName + " state");
         if (::tcflush(m_handle, TCIOFLUSH) != 0)
-            throw EComPortError("Error purging port " + m_portName);
-        ReadThread = std::make_unique<TReadThread>(*this);
+            throw SerialPortError("Error purging port " + m_portName);
+        m_readThread = std::make_unique<ComPortReadThread>(*this);
     } catch (...) {
         ::ioctl(m_handle, TIOCNXCL);
         CloseQuietly(m_handle);
@@ -107,21 +103,16 @@ TComPort::TComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCall
     }
 }
 
-TComPort::~TComPort()
+ComPort::~ComPort()
 {
-    ReadThread.reset();
+    m_readThread.reset();
     // The exclusive mode outlives this descriptor while another one is open on the terminal
     // (a simulator holding its own end): give the next component its chance to open.
     ::ioctl(m_handle, TIOCNXCL);
     ::close(m_handle);
 }
 
-void TComPort::Write(std::string_view bytes)
-{
-    Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
-void TComPort::Write(std::span<const std::uint8_t> bytes)
+void ComPort::write(std::span<const std::uint8_t> bytes)
 {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -142,36 +133,36 @@ void TComPort::Write(std::span<const std::uint8_t> bytes)
             if (ready > 0 && (room.revents & POLLOUT))
                 continue;
         }
-        throw EComPortError("Error writing port " + m_portName);
+        throw SerialPortError("Error writing port " + m_portName);
     }
 }
 
-TReadThread::TReadThread(TComPort& port)
-    : Port(port), m_channel(port.m_uiThread.openChannel())
+ComPortReadThread::ComPortReadThread(ComPort& port)
+    : m_port(port), m_channel(port.m_uiThread.openChannel())
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         port.m_uiThread.closeChannel(m_channel);
-        throw EComPortError("Error creating read event");
+        throw SerialPortError("Error creating read event");
     }
     m_wakeRead = pipeEnds[0];
     m_wakeWrite = pipeEnds[1];
     try {
-        m_thread = std::thread([this] { Execute(); });
+        m_thread = std::thread([this] { run(); });
     } catch (const std::system_error&) {
         port.m_uiThread.closeChannel(m_channel);
         CloseQuietly(m_wakeRead);
         CloseQuietly(m_wakeWrite);
-        throw EComPortError("Error creating read thread");
+        throw SerialPortError("Error creating read thread");
     }
 }
 
-TReadThread::~TReadThread()
+ComPortReadThread::~ComPortReadThread()
 {
     m_stop = true;
     // Releases the thread if it waits for the user-interface thread (which is us), and
-    // drops its block: the handler is not called any more.
-    Port.m_uiThread.closeChannel(m_channel);
+    // drops its piece: the handler is not called any more.
+    m_port.m_uiThread.closeChannel(m_channel);
     const char wake = 1;
     [[maybe_unused]] const auto ignored = ::write(m_wakeWrite, &wake, 1);
     m_thread.join();
@@ -179,11 +170,11 @@ TReadThread::~TReadThread()
     CloseQuietly(m_wakeWrite);
 }
 
-void TReadThread::Execute()
+void ComPortReadThread::run()
 {
     // Any failure ends the thread without a word; the owner notices that nothing arrives.
     while (!m_stop) {
-        pollfd waits[2] = {{Port.m_handle, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
+        pollfd waits[2] = {{m_port.m_handle, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
         const int ready = ::poll(waits, 2, -1);
         if (ready < 0) {
             if (errno == EINTR)
@@ -197,69 +188,54 @@ void TReadThread::Execute()
         if (waits[0].revents & POLLHUP) {
             // The line is gone; what arrived before the hang-up is still read.
             int waiting = 0;
-            if (::ioctl(Port.m_handle, FIONREAD, &waiting) != 0 || waiting <= 0)
+            if (::ioctl(m_port.m_handle, FIONREAD, &waiting) != 0 || waiting <= 0)
                 break;
         }
-        if (!ReadWaiting())
+        if (!readWaiting())
             break;
     }
 }
 
-bool TReadThread::ReadWaiting()
+bool ComPortReadThread::readWaiting()
 {
     int waiting = 0;
-    if (::ioctl(Port.m_handle, FIONREAD, &waiting) != 0)
+    if (::ioctl(m_port.m_handle, FIONREAD, &waiting) != 0)
         return false; // Error clearing port
-    // Let the transmission finish so that it reaches the handler whole where the line
-    // allows; a full buffer's worth is read at once.
-    while (waiting > 0 && static_cast<std::size_t>(waiting) < kBufferSize) {
-        pollfd wake{m_wakeRead, POLLIN, 0};
-        const int woken = ::poll(&wake, 1, kIdleGapMs);
-        if (woken > 0 || m_stop)
-            return false;
-        int now = 0;
-        if (::ioctl(Port.m_handle, FIONREAD, &now) != 0)
-            return false;
-        if (now == waiting)
-            break;
-        waiting = now;
-    }
     if (waiting <= 0)
         return true; // an event with an empty queue delivers nothing
 
+    // What is waiting now goes over as it is; the exchange assembles its answers.
     const std::size_t count = std::min(static_cast<std::size_t>(waiting), kBufferSize);
     ssize_t got;
     do
-        got = ::read(Port.m_handle, Buffer, count);
+        got = ::read(m_port.m_handle, m_buffer, count);
     while (got < 0 && errno == EINTR);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return true;
     if (got <= 0)
         return false; // Error reading port
-    BytesRead = static_cast<std::size_t>(got);
-    // Whatever is left waits for the next pass: further blocks, in order.
-    return Port.m_uiThread.call(m_channel, [this] { DeliverBlock(); });
+    m_bytesRead = static_cast<std::size_t>(got);
+    // Whatever is left waits for the next pass: further pieces, in order.
+    return m_port.m_uiThread.call(m_channel, [this] { deliver(); });
 }
 
-void TReadThread::DeliverBlock()
+void ComPortReadThread::deliver()
 {
-    if (!Port.OnReceive)
+    if (!m_port.onReceive)
         return;
     // A fresh copy for the call; the handler gets its own copy of the handler too, so a
-    // handler that replaces OnReceive does not destroy itself while it runs.
-    const std::vector<std::uint8_t> block(Buffer, Buffer + BytesRead);
-    const ReceiveHandler handler = Port.OnReceive;
-    handler(*this, block);
+    // handler that replaces onReceive or destroys the port does not destroy itself while
+    // it runs. Nothing of this object is touched after the call.
+    const std::vector<std::uint8_t> piece(m_buffer, m_buffer + m_bytesRead);
+    const ReceivedBytesHandler handler = m_port.onReceive;
+    handler(piece);
 }
 
 SerialPortOpener ComPortOpener(UiThreadCalls& uiThread)
 {
     return [&uiThread](std::uint32_t portNumber, std::int32_t baudRate, ReceivedBytesHandler onReceive) {
-        auto port = std::make_unique<TComPort>(portNumber, baudRate, uiThread);
-        port->OnReceive = [handler = std::move(onReceive)](TReadThread&, std::span<const std::uint8_t> block) {
-            if (handler)
-                handler(block);
-        };
+        auto port = std::make_unique<ComPort>(portNumber, baudRate, uiThread);
+        port->onReceive = std::move(onReceive);
         return std::unique_ptr<SerialPort>(std::move(port));
     };
 }

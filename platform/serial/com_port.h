@@ -16,11 +16,7 @@
 
 namespace quvo {
 
-class TReadThread;
-
-// The receive handler: the read thread that read the block, and the block (1 byte or more).
-// The block lives only during the call; the handler copies what it keeps.
-using ReceiveHandler = std::function<void(TReadThread& sender, std::span<const std::uint8_t> block)>;
+class ComPortReadThread;
 
 // "COM" + the number in decimal.
 std::string ComPortName(std::uint32_t portNumber);
@@ -30,63 +26,64 @@ std::string ComPortName(std::uint32_t portNumber);
 std::string ComPortDevice(std::uint32_t portNumber);
 
 // One serial port, opened exclusively for one use and closed by the destructor. A read
-// thread hands every block of received bytes to OnReceive on the user-interface thread,
-// through uiThread; the read thread waits until the handler has run.
-class TComPort final : public SerialPort {
+// thread hands whatever bytes are waiting to onReceive on the user-interface thread,
+// through uiThread, and waits until the handler has run. It moves bytes and nothing else:
+// where an answer ends is the reader exchange's business, never a matter of timing here.
+class ComPort final : public SerialPort {
 public:
     // Opens the port, sets baudRate, 8 data bits, no parity, one stop bit, purges both
-    // queues and starts the read thread. Throws EComPortError.
-    TComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls& uiThread);
-    // Stops and joins the read thread and closes the port. A block still waiting for the
-    // user-interface thread is dropped: the handler is never called after this returns.
-    // Not to be called from inside this port's own OnReceive.
-    ~TComPort();
+    // queues and starts the read thread. Throws SerialPortError.
+    ComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls& uiThread);
+    // Stops and joins the read thread and closes the port. Bytes still waiting for the
+    // user-interface thread are dropped: the handler is never called after this returns.
+    // May be called from inside this port's own onReceive: the read thread is released
+    // from its hand-over first.
+    ~ComPort() override;
 
-    TComPort(const TComPort&) = delete;
-    TComPort& operator=(const TComPort&) = delete;
+    ComPort(const ComPort&) = delete;
+    ComPort& operator=(const ComPort&) = delete;
 
     // Hands the bytes to the driver and returns without waiting for them to be sent.
-    // Throws EComPortError.
-    void Write(std::span<const std::uint8_t> bytes);
-    void Write(std::string_view bytes);
-    void write(std::span<const std::uint8_t> bytes) override { Write(bytes); }
+    // Throws SerialPortError.
+    void write(std::span<const std::uint8_t> bytes) override;
     using SerialPort::write;
 
-    const std::string& PortName() const override { return m_portName; }
+    const std::string& portName() const override { return m_portName; }
 
-    // Set by the owner; read only on the user-interface thread.
-    ReceiveHandler OnReceive;
+    // Set by the owner; read only on the user-interface thread. The bytes (1 or more) live
+    // only during the call.
+    ReceivedBytesHandler onReceive;
 
 private:
-    friend class TReadThread;
+    friend class ComPortReadThread;
 
     int m_handle = -1;
     std::string m_portName;
     UiThreadCalls& m_uiThread;
-    std::unique_ptr<TReadThread> ReadThread;
+    std::unique_ptr<ComPortReadThread> m_readThread;
 };
 
-// The read thread of one TComPort: waits for received bytes, reads what is waiting (at most
-// 256 bytes a read) and delivers each block through the synchronised call. An error ends
-// it silently; the port stays open until its component is destroyed.
-class TReadThread final {
+// The read thread of one ComPort: waits for received bytes, reads what is waiting (at most
+// 256 bytes a read) and hands each piece over through the synchronised call. An error ends
+// it silently; the port stays open until it is destroyed.
+class ComPortReadThread final {
 public:
     static constexpr std::size_t kBufferSize = 256;
 
-    explicit TReadThread(TComPort& port);
-    ~TReadThread(); // requests the stop, ends the wait and joins
+    explicit ComPortReadThread(ComPort& port);
+    ~ComPortReadThread(); // requests the stop, ends the wait and joins
 
-    TReadThread(const TReadThread&) = delete;
-    TReadThread& operator=(const TReadThread&) = delete;
+    ComPortReadThread(const ComPortReadThread&) = delete;
+    ComPortReadThread& operator=(const ComPortReadThread&) = delete;
 
 private:
-    void Execute();
-    bool ReadWaiting(); // false: the thread ends
-    void DeliverBlock();
+    void run();
+    bool readWaiting(); // false: the thread ends
+    void deliver();
 
-    std::uint8_t Buffer[kBufferSize]{};
-    TComPort& Port;
-    std::size_t BytesRead = 0;
+    std::uint8_t m_buffer[kBufferSize]{};
+    ComPort& m_port;
+    std::size_t m_bytesRead = 0;
     UiThreadCalls::Channel m_channel;
     int m_wakeRead = -1;  // self-pipe: the destructor writes to end the thread's wait
     int m_wakeWrite = -1;
@@ -94,7 +91,7 @@ private:
     std::thread m_thread;
 };
 
-// The opener of the desktop program and the command line: a TComPort whose blocks arrive on
+// The opener of the desktop program and the command line: a ComPort whose pieces arrive on
 // the thread that runs uiThread's pending calls.
 SerialPortOpener ComPortOpener(UiThreadCalls& uiThread);
 

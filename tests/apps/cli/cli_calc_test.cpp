@@ -145,7 +145,7 @@ TEST_F(CliCalc, UsageAndUnreadableFiles)
 TEST(CalcJson, NoKitDigitIsNull)
 {
     CalcWindowState ras;
-    const CalcRun run{.complete = true, .messages = {}, .error = "'' is not a valid integer value", .log = {"1.1 = 2"}};
+    const CalcRun run{.complete = true, .messages = {}, .error = "'' is not a valid integer value", .log = {"1.1 = 2"}, .wells = std::nullopt};
     const Json json = CalcJson("", run, ras);
     EXPECT_TRUE(json["kit"].is_null());
     EXPECT_EQ(json["error"], "'' is not a valid integer value");

@@ -6,6 +6,7 @@
 #include "core/project/project_file.h"
 #include "tests/support/reader_test_support.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -44,8 +45,44 @@ protected:
     std::ostringstream err;
 };
 
-TEST_F(CliRead, FillsTheUsedWellsWithTheReadersValues)
+// How the reader's answers reach the port.
+struct Delivery {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+// What goes wrong with the reader.
+enum class Fault { None, ShortReading, Silence, Overflow };
+
+const Delivery kDeliveries[] = {
+    {"OnePiece", {"--fast"}},
+    {"ByteByByte", {}}, // at the pace of a 9600-baud line
+    {"UsbAdapter15BytesEvery16ms", {"--piece=15", "--gap=16"}},
+    {"Bluetooth20BytesEvery45ms", {"--piece=20", "--gap=45"}},
+    {"SplitBetweenOAndK", {"--fast", "--split=ok"}},
+    {"SplitAfterFirstByte", {"--fast", "--split=first"}},
+};
+
+const Fault kFaults[] = {Fault::None, Fault::ShortReading, Fault::Silence, Fault::Overflow};
+
+std::string FaultName(Fault fault)
 {
+    switch (fault) {
+    case Fault::None: return "NoFault";
+    case Fault::ShortReading: return "ShortReading";
+    case Fault::Silence: return "Silence";
+    case Fault::Overflow: return "Overflow";
+    }
+    return "";
+}
+
+class CliReadOverPty : public CliRead, public testing::WithParamInterface<std::tuple<Delivery, Fault>> {};
+
+// Every delivery with every fault over a real pseudo-terminal: the saved densities are the
+// reader's, well by well, or nothing is written at all.
+TEST_P(CliReadOverPty, SavesExactlyTheReadersValuesOrNothing)
+{
+    const auto& [delivery, fault] = GetParam();
     std::vector<std::string> values;
     {
         std::ofstream file(path("values.txt"));
@@ -56,12 +93,58 @@ TEST_F(CliRead, FillsTheUsedWellsWithTheReadersValues)
             file << value << (well % 8 == 7 ? "\n" : " ");
         }
     }
-    // The reader sends its answers in pieces: the exchange still gets every value.
-    test::Simulator simulator(path("COM4"), {"--fast", "--split", "--values=" + path("values.txt")});
+    // The faults strike a well the plate map uses.
+    int usedColumn = 0;
+    int usedRow = 0;
+    ForEachWell([&](int column, int row) {
+        if (usedColumn == 0 && project.rosp.plateMap.cell(column, row) != kEmptyWell) {
+            usedColumn = column;
+            usedRow = row;
+        }
+    });
+    ASSERT_GT(usedColumn, 0);
+    const std::string faultWell = WellName(usedColumn, usedRow);
 
-    ASSERT_EQ(run({path("project.qdn"), "--port=4", "-o", path("read.qdn")}), kExitOk) << err.str();
-    EXPECT_NE(err.str().find(" Попытка инициализации ...\n"), std::string::npos) << err.str();
+    std::vector<std::string> options = delivery.options;
+    options.push_back("--values=" + path("values.txt"));
+    Arguments arguments{path("project.qdn"), "--port=4", "-o", path("read.qdn"), "--transcript=" + path("exchange.txt")};
+    switch (fault) {
+    case Fault::None: break;
+    case Fault::ShortReading: options.push_back("--short=" + faultWell); break;
+    case Fault::Silence:
+        options.push_back("--silent");
+        arguments.push_back("--timeout=1");
+        break;
+    case Fault::Overflow: options.push_back("--overflow=" + faultWell); break;
+    }
+    test::Simulator simulator(path("COM4"), options);
+
+    const int status = run(arguments);
+
+    // The transcript is kept however it ended: one line per piece, the first the "E".
+    const std::string transcript = Contents(path("exchange.txt"));
+    EXPECT_TRUE(transcript.starts_with("0 > E\\n\\r\n")) << transcript;
+    EXPECT_TRUE(transcript.ends_with("\n"));
+    for (const char c : transcript)
+        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+
+    if (fault == Fault::ShortReading || fault == Fault::Silence) {
+        EXPECT_EQ(status, kExitError) << err.str();
+        const std::string message = fault == Fault::Silence
+            ? "quvo-cli: Ридер не отвечает 1 с; данные не получены.\n"
+            : "quvo-cli: Данные ридера не приняты: получено показаний — 96 (из них не из 5 знаков — 1), ожидалось "
+              "96 показаний по 5 знаков. Оптические плотности не записаны.\n";
+        EXPECT_TRUE(err.str().ends_with(message)) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(path("read.qdn")));
+        EXPECT_EQ(out.str(), "");
+        return;
+    }
+
+    ASSERT_EQ(status, kExitOk) << err.str();
     EXPECT_NE(err.str().find(" Данные к обработке : "), std::string::npos) << err.str();
+    const std::string warning = "quvo-cli: Показания ридера, которые не читаются как числа (например, ***** при "
+                                "переполнении), записаны как получены в лунки: " + faultWell + ".\n";
+    EXPECT_EQ(err.str().ends_with(warning), fault == Fault::Overflow) << err.str();
 
     Workspace read = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(Contents(path("read.qdn")), ',', read), std::nullopt);
@@ -69,13 +152,21 @@ TEST_F(CliRead, FillsTheUsedWellsWithTheReadersValues)
     ForEachWell([&](int column, int row) {
         const bool isUsed = project.rosp.plateMap.cell(column, row) != kEmptyWell;
         used += isUsed;
-        const auto& value = values[static_cast<std::size_t>((column - 1) * kPlateRows + row - 1)];
+        std::string value = values[static_cast<std::size_t>((column - 1) * kPlateRows + row - 1)];
+        if (fault == Fault::Overflow && column == usedColumn && row == usedRow)
+            value = "*****";
         EXPECT_EQ(read.ras.densities.cell(column, row), isUsed ? FixDecimalSeparator(value, ',') : "9,999")
             << WellName(column, row);
     });
     EXPECT_GT(used, 0);
     EXPECT_LT(used, 96);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DeliveriesAndFaults, CliReadOverPty, testing::Combine(testing::ValuesIn(kDeliveries), testing::ValuesIn(kFaults)),
+    [](const testing::TestParamInfo<std::tuple<Delivery, Fault>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + FaultName(std::get<1>(info.param));
+    });
 
 struct ReadFailure {
     const char* name;
@@ -106,6 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReadFailure{"NoPort", {"@/project.qdn"}, kExitUsage, "--port=N"},
                     ReadFailure{"PortNotANumber", {"@/project.qdn", "--port=x"}, kExitUsage, "'x' is not a valid integer value"},
                     ReadFailure{"NegativePort", {"@/project.qdn", "--port=-1"}, kExitUsage, "negative"},
+                    ReadFailure{"TimeoutNotANumber", {"@/project.qdn", "--port=1", "--timeout=soon"}, kExitUsage,
+                                "'soon' is not a valid integer value"},
+                    ReadFailure{"NegativeTimeout", {"@/project.qdn", "--port=1", "--timeout=-5"}, kExitUsage,
+                                "quvo-cli read: the timeout cannot be negative"},
+                    ReadFailure{"TranscriptWithoutAName", {"@/project.qdn", "--port=1", "--transcript="}, kExitUsage,
+                                "--transcript needs a file name"},
                     ReadFailure{"UnknownOption", {"@/project.qdn", "--port=1", "--baud=9600"}, kExitUsage, "--baud"},
                     ReadFailure{"NoProject", {"--port=1"}, kExitUsage, "PROJECT.qdn"},
                     ReadFailure{"MissingProject", {"@/missing.qdn", "--port=1"}, kExitUsage, "missing.qdn"},

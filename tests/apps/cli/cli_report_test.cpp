@@ -107,10 +107,14 @@ TEST_F(CliReport, IncompleteDensitiesStillGiveTheReportWithEmptyLists)
     ASSERT_EQ(run({plate, "-o", reportPath()}), cli::kExitOk) << m_err.str();
     EXPECT_NE(m_err.str().find("Заполните таблицу оптических плотностей"), std::string::npos);
 
+    // The report says why it holds no results.
     Workspace opened = StartupWorkspace();
     ASSERT_FALSE(OpenProjectFile(ReadBytes(plate), ',', opened));
+    opened.ras.messages = {"Заполните таблицу оптических плотностей в соответствии с росписью плашки!"};
     EXPECT_EQ(ReadBytes(reportPath()), BuildReport(opened).bytes);
-    EXPECT_EQ(Cp1251ToUtf8(ReadBytes(reportPath())).find("[D,"), std::string::npos);
+    const std::string report = Cp1251ToUtf8(ReadBytes(reportPath()));
+    EXPECT_EQ(report.find("[D,"), std::string::npos);
+    EXPECT_NE(report.find("     Результат не действителен:"), std::string::npos);
 }
 
 TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)

@@ -24,8 +24,8 @@ TEST_P(DensityKey, IsFiltered)
 
 INSTANTIATE_TEST_SUITE_P(Keys, DensityKey,
     ::testing::Values(KeyCase{"Digit0", U'0', true, ',', true}, KeyCase{"Digit9", U'9', true, ',', true},
-        KeyCase{"Comma", U',', true, ',', true}, KeyCase{"FullStopWithComma", U'.', true, ',', false},
-        KeyCase{"FullStop", U'.', true, '.', true}, KeyCase{"CommaWithFullStop", U',', true, '.', false},
+        KeyCase{"Comma", U',', true, ',', true}, KeyCase{"FullStopWithComma", U'.', true, ',', true},
+        KeyCase{"FullStop", U'.', true, '.', true}, KeyCase{"CommaWithFullStop", U',', true, '.', true},
         KeyCase{"Backspace", 8, true, ',', true}, KeyCase{"Enter", 13, true, ',', true},
         KeyCase{"Minus", U'-', true, ',', false}, KeyCase{"Blank", U' ', true, ',', false},
         KeyCase{"LatinLetter", U'e', true, ',', false}, KeyCase{"CyrillicLetter", U'б', true, ',', false},
@@ -34,6 +34,43 @@ INSTANTIATE_TEST_SUITE_P(Keys, DensityKey,
         KeyCase{"BackspaceWithoutManualInput", 8, false, ',', false},
         KeyCase{"EnterWithoutManualInput", 13, false, ',', false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Either decimal mark types the locale's separator; other keys type themselves.
+TEST(DensityKeyTyped, DecimalMarksBecomeTheSeparator)
+{
+    for (const char separator : {',', '.'}) {
+        EXPECT_EQ(DensityKeyTyped(U'.', separator), static_cast<char32_t>(separator));
+        EXPECT_EQ(DensityKeyTyped(U',', separator), static_cast<char32_t>(separator));
+        EXPECT_EQ(DensityKeyTyped(U'7', separator), U'7');
+        EXPECT_EQ(DensityKeyTyped(8, separator), char32_t{8});
+    }
+}
+
+TEST(DensityChecks, OutOfRangeAndNotNumber)
+{
+    TextGrid densities = MakeEmptyDataGrid();
+    TextGrid map = MakeEmptyDataGrid();
+    quvo::ForEachWell([&](int column, int row) { map.setCell(column, row, " - "); });
+    const struct {
+        int column, row;
+        const char* text;
+        const char* code;
+    } cells[] = {{1, 1, "4,5", "1.1"}, {2, 1, "4,501", "1.1"}, {3, 1, "0", "1.1"}, {4, 1, "12", " - "},
+                 {5, 1, "1,2,3", " - "}, {6, 1, "x", "1.2"}, {7, 1, "0,5", "1.3"}, {8, 1, "y", "1.4"}};
+    for (const auto& cell : cells) {
+        densities.setCell(cell.column, cell.row, cell.text);
+        map.setCell(cell.column, cell.row, cell.code);
+    }
+    // Bounds included; empty and non-numeric cells are no concern here, used or not.
+    EXPECT_EQ(DensitiesOutOfRange(densities, ','), (std::vector<std::pair<int, int>>{{2, 1}, {4, 1}}));
+    // Only used wells count; the quoted text wins over the first one.
+    EXPECT_EQ(DensityNotNumber(map, densities, ',', "'y' is not a valid floating point value"),
+              std::optional(std::pair{8, 1}));
+    EXPECT_EQ(DensityNotNumber(map, densities, ',', "other"), std::optional(std::pair{6, 1}));
+    densities.setCell(6, 1, "1");
+    densities.setCell(8, 1, "1");
+    EXPECT_EQ(DensityNotNumber(map, densities, ',', "other"), std::nullopt);
+}
 
 struct RoundingCase {
     std::string_view name;

@@ -134,5 +134,53 @@ TEST(FillCommand, StartupWorkspaceShowsKit01VerticalLayout)
         RenderMap(MapWith("A1=S+ A2=S+! B1=R+ B2=R+! C1=C- C2=C-! D1=1.1 D2=1.1")));
 }
 
+struct UnplacedCase {
+    const char* name;
+    const char* kitText;
+    Orientation orientation;
+    const char* firstRow;
+    const char* firstColumn;
+    const char* replicates;
+    std::vector<std::string> counts;
+    std::vector<UnplacedSample> unplaced;
+    std::string text;
+};
+
+void PrintTo(const UnplacedCase& c, std::ostream* out) { *out << c.name; }
+
+class FillShortfall : public testing::TestWithParam<UnplacedCase> {};
+
+TEST_P(FillShortfall, NamesTheSamplesThatDidNotFit)
+{
+    const UnplacedCase& c = GetParam();
+    PlateLayout layout;
+    layout.samples = SamplesWithCounts(c.counts);
+    layout.orientation = c.orientation;
+    layout.firstRow = c.firstRow;
+    layout.firstColumn = c.firstColumn;
+    layout.replicates = c.replicates;
+    PlateLayout plain = layout;
+
+    const PlateFill fill = FillPlateReporting(c.kitText, layout);
+
+    EXPECT_EQ(fill.error, FillPlate(c.kitText, plain));
+    EXPECT_EQ(layout, plain); // the same map as the plain fill
+    EXPECT_EQ(fill.unplaced, c.unplaced);
+    EXPECT_EQ(UnplacedText(fill.unplaced), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillShortfall, testing::Values(
+    UnplacedCase{"everything fits", "01 - x", Orientation::Vertical, "A", "1", "1", {"2", "3"}, {}, ""},
+    // 96 wells, 3 pairs of controls: 45 pairs for specimens.
+    UnplacedCase{"kit 01 pairs, 50 specimens", "01 - x", Orientation::Vertical, "A", "1", "1", {"40", "10"},
+        {{2, "Проба №2", 10}}, "Не поместились на планшет: 2. Проба №2 - 10 лунок"},
+    // 96 wells, 2 controls: 94 singles; two replicates each.
+    UnplacedCase{"kit 02 replicates", "02 - x", Orientation::Horizontal, "A", "1", "2", {"46", "2", "1"},
+        {{2, "Проба №2", 2}, {3, "Проба №3", 2}},
+        "Не поместились на планшет: 2. Проба №2 - 2 лунки; 3. Проба №3 - 2 лунки"},
+    UnplacedCase{"late first well", "02 - x", Orientation::Horizontal, "H", "12", "1", {"1"},
+        {{1, "Проба №1", 1}}, "Не поместились на планшет: 1. Проба №1 - 1 лунка"},
+    UnplacedCase{"bad count: the error only", "02 - x", Orientation::Horizontal, "A", "1", "1", {"99", "x"}, {}, ""}));
+
 } // namespace
 } // namespace quvo

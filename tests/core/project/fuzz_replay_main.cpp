@@ -11,6 +11,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#ifdef QUVO_REPLAY_READER_ANSWERS
+extern "C" int QuvoFuzzReaderAnswers(const std::uint8_t* data, std::size_t size);
+#endif
 
 namespace {
 
@@ -19,6 +22,24 @@ constexpr int kMutationsPerFile = 600;
 void Run(const std::string& bytes)
 {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+#ifdef QUVO_REPLAY_READER_ANSWERS
+    QuvoFuzzReaderAnswers(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+#endif
+}
+
+// What a reader sends for a whole plate: the answers to "E", "J 12" and "Z", then the data
+// two columns at a time and the closing "OK".
+std::string ReaderAnswers()
+{
+    std::string bytes = "0\r\nOK\r\nOK\r\nOK\r\n";
+    for (int well = 0; well < 96; ++well) {
+        if (well % 16 == 0)
+            bytes += "\n";
+        char value[8];
+        std::snprintf(value, sizeof value, " %d.%03d", well % 4, well * 7 % 1000);
+        bytes += value;
+    }
+    return bytes + "\r\nOK\r\nOK\r\n";
 }
 
 // A small fixed-seed generator, the same on every platform.
@@ -124,6 +145,13 @@ int main(int argc, char* argv[])
     std::sort(files.begin(), files.end());
 
     Run({});
+    {
+        const std::string answers = ReaderAnswers();
+        Run(answers);
+        Random random(0x5EEDull);
+        for (int i = 0; i < kMutationsPerFile; ++i)
+            Run(Mutate(answers, random));
+    }
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     for (const auto& path : files) {
         const std::string bytes = Read(path);
