@@ -2,6 +2,7 @@
 
 #include "core/calc/calculation.h"
 #include "core/report/report.h"
+#include "core/text/cp1251.h"
 #include "gui/calculation_cell_delegates.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/widgets/command_guard.h"
@@ -12,14 +13,20 @@
 #include "platform/locale/system_locale.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -27,6 +34,10 @@
 namespace quvo::gui {
 
 namespace {
+
+const QSize kPanelSize(562, 519);
+constexpr int kCalculationBoxHeight = 269;
+constexpr int kLabelBoxHeight = 57;
 
 CalculationPanel::ReportViewer& reportViewer()
 {
@@ -108,7 +119,7 @@ CalculationPanel::CalculationPanel(ReaderLinkHost& reader, Sources sources, QWid
 {
     setObjectName("Ras");
     setWindowTitle("Расчет");
-    setFixedSize(562, 519);
+    setFixedSize(kPanelSize);
     // The positions below are laid out for an 8-point font.
     QFont smallFont = font();
     smallFont.setPointSize(8);
@@ -152,19 +163,22 @@ void CalculationPanel::createDensityGrid()
         [this] { return m_manualInput->isChecked(); }, m_densities));
     m_densities->installEventFilter(this);
     m_densities->raise();
+    connect(m_densities, &QTableWidget::itemChanged, this, &CalculationPanel::markDensities);
 }
 
 void CalculationPanel::createCalculationBox()
 {
     auto* box = new QGroupBox("Расчет", this);
     box->setObjectName("GroupBox2");
-    box->setGeometry(2, 244, 551, 269);
+    box->setGeometry(2, 244, 551, kCalculationBoxHeight);
+    m_calculationBox = box;
     m_results = makePlateGrid(box, "RasTab");
     m_results->setItemDelegate(new ResultCellDelegate(
         [this](int column, int row) { return m_sources.wellCode(column, row); }, m_results));
     createLegend(box);
     m_calculateButton = makeButton("Расчет", box, "Button1", {470, 194, 75, 25});
     m_reportButton = makeButton("Протокол", box, "Button2", {471, 238, 75, 25});
+    m_reportButton->setShortcut(QKeySequence::Print); // Ctrl+P
     createResultLabels(box);
 }
 
@@ -195,7 +209,8 @@ void CalculationPanel::createResultLabels(QGroupBox* box)
 {
     auto* labelBox = new QGroupBox("Данные рассчета", box);
     labelBox->setObjectName("GroupBox3");
-    labelBox->setGeometry(8, 208, 453, 57);
+    labelBox->setGeometry(8, 208, 453, kLabelBoxHeight);
+    m_labelBox = labelBox;
     // Upper line s0 s2 s4 ot1 dC0, lower line s1 s3 s5 ot2 dC1.
     const struct {
         int left;
@@ -206,6 +221,7 @@ void CalculationPanel::createResultLabels(QGroupBox* box)
     for (int id = 0; id < quvo::kLabelCount; ++id) {
         const std::string name(quvo::kLabelNames[static_cast<std::size_t>(id)]);
         m_labels[static_cast<std::size_t>(id)] = makeLabel("-", labelBox, name.c_str(), places[id].left, places[id].top);
+        m_labelPlaces[static_cast<std::size_t>(id)] = QPoint(places[id].left, places[id].top);
     }
 }
 
@@ -257,6 +273,13 @@ void CalculationPanel::resetLabels()
         label->setText("-");
         label->adjustSize();
     }
+    spaceLabels();
+}
+
+void CalculationPanel::clearResults()
+{
+    m_results->setTextGrid(quvo::MakeEmptyDataGrid());
+    m_messages.clear();
 }
 
 void CalculationPanel::applyLabels(const quvo::ResultLabels& labels)
@@ -268,6 +291,50 @@ void CalculationPanel::applyLabels(const quvo::ResultLabels& labels)
         setTextColor(label, ToQColor(labels[id].color));
         label->setHidden(!labels[id].visible);
     }
+    spaceLabels();
+}
+
+void CalculationPanel::spaceLabels()
+{
+    // Each label at its place, pushed right of a longer neighbour on its line: kit 01's
+    // "(C-)/(S+) = ..." used to be drawn over "d(C-) = ...".
+    using enum quvo::LabelId;
+    const auto place = [this](std::initializer_list<quvo::LabelId> line, int top) {
+        const QLabel* previous = nullptr;
+        for (quvo::LabelId id : line) {
+            QLabel* label = m_labels[static_cast<std::size_t>(id)];
+            const QPoint designed = m_labelPlaces[static_cast<std::size_t>(id)];
+            label->move(top < 0 ? designed : QPoint(designed.x(), top));
+            if (label->isHidden())
+                continue;
+            if (previous)
+                keepRightOf(label, previous, 6);
+            previous = label;
+        }
+    };
+    place({s0, s2, s4, ot1, dC0}, -1);
+    place({s1, s3, s5, ot2, dC1}, -1);
+
+    // Lines too long for the box: the two d(C) labels go to a line of their own, and the
+    // window grows by that line rather than cut a value off.
+    const bool overflow = std::any_of(m_labels.begin(), m_labels.end(), [this](const QLabel* label) {
+        return !label->isHidden() && label->geometry().right() >= m_labelBox->width() - 4;
+    });
+    int extra = 0;
+    if (overflow) {
+        m_labels[dC0]->move(m_labelPlaces[s0].x(), 48);
+        m_labels[dC1]->move(m_labelPlaces[s0].x(), 48);
+        if (!m_labels[dC0]->isHidden())
+            keepRightOf(m_labels[dC1], m_labels[dC0], 12);
+        extra = 16;
+    }
+    if (m_labelBox->height() == kLabelBoxHeight + extra)
+        return;
+    m_labelBox->resize(m_labelBox->width(), kLabelBoxHeight + extra);
+    m_calculationBox->resize(m_calculationBox->width(), kCalculationBoxHeight + extra);
+    setFixedSize(kPanelSize + QSize(0, extra));
+    if (parentWidget())
+        parentWidget()->adjustSize(); // the frame around the panel
 }
 
 void CalculationPanel::setReportViewer(ReportViewer viewer)
@@ -290,20 +357,34 @@ void CalculationPanel::showAcquisitionControls(const quvo::AcquisitionControls& 
 
 void CalculationPanel::acquireDensities()
 {
-    // Events are processed while an acquisition waits, so this may be asked again from
-    // inside one; "Получить данные" is disabled then, and a nested call does nothing.
+    // "Получить данные" is disabled while an acquisition runs; a second click does nothing.
     if (m_reader.acquiring())
         return;
-    RunCommand(this, [this] {
-        const quvo::DensityAccess densities{
-            [this] { return m_sources.plateLayout().plateMap; },
-            [this](const quvo::WellValue& value) {
-                m_densities->setCell(value.column, value.row, QString::fromStdString(value.text));
-            }};
-        const quvo::AcquisitionResult result = m_reader.acquire(densities, LocaleDecimalSeparator());
-        if (result.end == quvo::AcquisitionEnd::Failed)
-            Dialogs::error(this, QString::fromStdString(result.error));
-    });
+    const quvo::DensityAccess densities{
+        [this] { return m_sources.plateLayout().plateMap; },
+        [this](const quvo::WellValue& value) {
+            m_densities->setCell(value.column, value.row, QString::fromStdString(value.text));
+        }};
+    m_reader.start(densities, LocaleDecimalSeparator());
+}
+
+void CalculationPanel::showAcquisitionEnd(const quvo::AcquisitionResult& result)
+{
+    switch (result.end) {
+    case quvo::AcquisitionEnd::Completed:
+        // Readings such as "*****" went into their wells as received; say which they are.
+        if (!result.warning.empty())
+            Dialogs::message(this, QString::fromStdString(result.warning));
+        break;
+    case quvo::AcquisitionEnd::Failed:
+    case quvo::AcquisitionEnd::Refused:
+    case quvo::AcquisitionEnd::ReaderSilent:
+        Dialogs::error(this, QString::fromStdString(result.error));
+        break;
+    case quvo::AcquisitionEnd::Aborted:
+    case quvo::AcquisitionEnd::AlreadyRunning:
+        break;
+    }
 }
 
 void CalculationPanel::stopAcquisition()
@@ -338,13 +419,53 @@ bool CalculationPanel::filterDensityKey(const QKeyEvent& key, QLineEdit* editor,
     }
 
     const char separator = LocaleDecimalSeparator();
+    QString text;
     for (char32_t character : typed.text.toUcs4()) {
         if (!quvo::DensityKeyAccepted(character, manualInput, separator))
             return false;
+        const char32_t typedCharacter = quvo::DensityKeyTyped(character, separator);
+        text += QString::fromUcs4(&typedCharacter, 1);
+    }
+    if (text != typed.text) {
+        // The other decimal mark: the same key again, typing the locale's separator.
+        if (editor) {
+            editor->insert(text);
+        } else {
+            QKeyEvent again(QEvent::KeyPress, key.key(), key.modifiers(), text);
+            QCoreApplication::sendEvent(m_densities, &again);
+        }
+        return false;
     }
     if (typed.text == QStringLiteral("\r"))
         roundDensities(editor, column, row);
     return true;
+}
+
+void CalculationPanel::markDensities()
+{
+    if (m_marking)
+        return;
+    m_marking = true;
+    std::vector<std::pair<int, int>> outOfRange =
+        quvo::DensitiesOutOfRange(m_densities->toTextGrid(), LocaleDecimalSeparator());
+    const QBrush marked(QColor(255, 200, 120));
+    quvo::ForEachWell([&](int column, int row) {
+        if (QTableWidgetItem* item = m_densities->item(row, column)) {
+            const bool out = std::find(outOfRange.begin(), outOfRange.end(), std::pair{column, row}) != outOfRange.end();
+            if (out != (item->data(Qt::BackgroundRole).isValid()))
+                out ? item->setBackground(marked) : item->setData(Qt::BackgroundRole, QVariant());
+        }
+    });
+    m_marking = false;
+    if (outOfRange == m_outOfRange)
+        return;
+    m_outOfRange = std::move(outOfRange);
+    QStringList wells;
+    for (const auto& [column, row] : m_outOfRange)
+        wells << QString::fromStdString(quvo::WellName(column, row));
+    emit statusMessage(wells.isEmpty() ? QString()
+                                       : QStringLiteral("Оптическая плотность вне 0 - 4") + QChar(LocaleDecimalSeparator())
+                                             + QStringLiteral("5: ") + wells.join(", "));
 }
 
 void CalculationPanel::roundDensities(QLineEdit* editor, int column, int row)
@@ -388,11 +509,20 @@ void CalculationPanel::calculate()
             m_messages = state.messages;
             for (const std::string& line : run.log)
                 emit logLineWritten(QString::fromStdString(line));
+        } else if (!run.error) {
+            // Densities missing: the earlier results stay, but the report must not pass
+            // them off as the outcome of this run.
+            m_messages = state.messages;
         }
         for (const std::string& message : run.messages)
             Dialogs::message(this, QString::fromStdString(message));
-        if (run.error)
+        if (run.error) {
+            // Take the operator to the density that stopped it.
+            if (const auto well = quvo::DensityNotNumber(layout.plateMap, m_densities->toTextGrid(),
+                                                         LocaleDecimalSeparator(), *run.error))
+                m_densities->setCurrentCell(well->second, well->first); // row, column
             Dialogs::error(this, QString::fromStdString(*run.error));
+        }
     });
 }
 
@@ -409,21 +539,46 @@ void CalculationPanel::writeReport()
             Dialogs::error(this, QString::fromStdString(*error));
             return;
         }
-        openReport(QDir::current().absoluteFilePath(QString::fromStdString(name)));
+        const QString path = QDir::current().absoluteFilePath(QString::fromStdString(name));
+        emit statusMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
+        openReport(path, report.bytes);
     });
 }
 
-void CalculationPanel::openReport(const QString& path)
+void CalculationPanel::openReport(const QString& path, const std::string& bytes)
 {
+    bool opened = false;
     if (reportViewer()) {
-        reportViewer()(path);
-        return;
+        opened = reportViewer()(path);
+    } else {
+        if (qEnvironmentVariable("QUVO_NO_VIEWER") == QLatin1String("1"))
+            return;
+        // The desktop's viewer for text files, started without a command line.
+        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
-    if (qEnvironmentVariable("QUVO_NO_VIEWER") == QLatin1String("1"))
-        return;
-    // The desktop's viewer for text files, started without a command line; whether it
-    // started is not checked.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened)
+        showReportWindow(path, bytes);
+}
+
+void CalculationPanel::showReportWindow(const QString& path, const std::string& bytes)
+{
+    auto* window = new QDialog(this);
+    window->setObjectName("ReportWindow");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QFileInfo(path).fileName());
+    auto* text = new QPlainTextEdit(window);
+    text->setObjectName("ReportText");
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    text->setFont(fixed);
+    QString shown = QString::fromStdString(quvo::Cp1251ToUtf8(bytes));
+    shown.remove(QLatin1Char('\r'));
+    text->setPlainText(shown);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(text);
+    window->resize(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('x')) * 110 + 40, 600);
+    window->show();
 }
 
 } // namespace quvo::gui

@@ -4,12 +4,14 @@
 #include "core/project/parameters.h"
 #include "core/project/workspace.h"
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -21,6 +23,7 @@ class QPushButton;
 
 namespace quvo {
 struct AcquisitionControls;
+struct AcquisitionResult;
 struct ConnectionLabel;
 } // namespace quvo
 
@@ -49,23 +52,32 @@ public:
     quvo::CalcWindowState calcState() const;
     void setCalcState(const quvo::CalcWindowState& state);
 
-    // Opens a written report (absolute path) in the desktop's text viewer. Tests replace it;
-    // an empty function restores the default. QUVO_NO_VIEWER=1 skips opening altogether.
-    using ReportViewer = std::function<void(const QString& absolutePath)>;
+    // Opens a written report (absolute path) in the desktop's text viewer and says whether
+    // it could. Tests replace it; an empty function restores the default. QUVO_NO_VIEWER=1
+    // skips opening altogether.
+    using ReportViewer = std::function<bool(const QString& absolutePath)>;
     static void setReportViewer(ReportViewer viewer);
 
 signals:
     // A line for the reader log, written by the calculation.
     void logLineWritten(const QString& line);
+    // A note for the status bar; an empty text withdraws the last one.
+    void statusMessage(const QString& text);
 
 public slots:
     // The ten result labels back to "-"; colours and visibility stay.
     void resetLabels();
+    // The result grid emptied and the messages of the last "Расчет" dropped with it, so that
+    // "Протокол" cannot print results that no longer belong to the project.
+    void clearResults();
     // The reader's state on "Соединение с прибором:" and on "Получить данные" / "Прервать".
     void showConnection(const quvo::ConnectionLabel& label);
     void showAcquisitionControls(const quvo::AcquisitionControls& controls);
 
     void acquireDensities();
+    // How an acquisition ended, for the operator: the error box, or the wells whose readings
+    // are no numbers.
+    void showAcquisitionEnd(const quvo::AcquisitionResult& result);
     void stopAcquisition();
     void clearDensities();
     void calculate();
@@ -86,8 +98,14 @@ private:
     // Enter: every filled density rounded to three decimals, the open editor's text included.
     void roundDensities(QLineEdit* editor, int column, int row);
 
-    void openReport(const QString& path);
+    // Densities outside 0 to 4.5 get a marked background and are named in the status bar.
+    void markDensities();
+
+    void openReport(const QString& path, const std::string& bytes);
+    // Where the desktop has no viewer for text files: the report in a read-only window.
+    void showReportWindow(const QString& path, const std::string& bytes);
     void applyLabels(const quvo::ResultLabels& labels);
+    void spaceLabels();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -104,10 +122,16 @@ private:
     QPushButton* m_calculateButton = nullptr;
     QPushButton* m_reportButton = nullptr;
     std::array<QLabel*, quvo::kLabelCount> m_labels{}; // s0 ... dC1
+    std::array<QPoint, quvo::kLabelCount> m_labelPlaces{};
+    QGroupBox* m_calculationBox = nullptr;
+    QGroupBox* m_labelBox = nullptr;
 
     // Kept with the results they were computed with, for the file and the report.
     quvo::PlateValues m_plateValues{};
     std::vector<std::string> m_messages;
+
+    std::vector<std::pair<int, int>> m_outOfRange;
+    bool m_marking = false;
 };
 
 } // namespace quvo::gui

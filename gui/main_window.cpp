@@ -40,11 +40,24 @@ namespace {
 
 const QString kProjectFilter = QStringLiteral("Файлы проекта (*.qdn)");
 
-QAction* menuItem(QMenu* menu, const QString& name, const QString& text)
+QAction* menuItem(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {})
 {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
+    action->setShortcut(shortcut);
     return action;
+}
+
+// The part of a workspace that is the operator's work: results are computed again by
+// "Расчет" and the reader log is only a record.
+quvo::Workspace WorkOnly(quvo::Workspace workspace)
+{
+    workspace.ras.results = quvo::MakeEmptyDataGrid();
+    workspace.ras.labels = {};
+    workspace.ras.plateValues = {};
+    workspace.ras.messages.clear();
+    workspace.readerLog.clear();
+    return workspace;
 }
 
 } // namespace
@@ -78,12 +91,16 @@ MainWindow::MainWindow(QWidget* parent)
 
     createPanelsAndDialogs();
     wirePanels();
+    markSaved();
 }
 
 MainWindow::~MainWindow()
 {
     // Closing the port on the way out must not reach windows that are going.
     m_readerLink->disconnect();
+    // An open cell editor commits as it goes, which must not reach the status bar.
+    m_calculation->disconnect(this);
+    m_plateLayout->disconnect(this);
 }
 
 void MainWindow::createMenus()
@@ -91,23 +108,24 @@ void MainWindow::createMenus()
     QMenuBar* menus = menuBar();
     menus->setObjectName("MainMenu1");
 
-    QMenu* fileMenu = menus->addMenu("Файл");
+    // "&" marks the access key (Alt+Ф ...); Qt shows the texts without it.
+    QMenu* fileMenu = menus->addMenu("&Файл");
     fileMenu->setObjectName("N1");
-    QAction* newAction = menuItem(fileMenu, "N4", "Новый");
-    QAction* openAction = menuItem(fileMenu, "N5", "Открыть ...");
+    QAction* newAction = menuItem(fileMenu, "N4", "&Новый", QKeySequence::New);
+    QAction* openAction = menuItem(fileMenu, "N5", "&Открыть ...", QKeySequence::Open);
     openAction->setIcon(OpenGlyph());
-    QAction* saveAction = menuItem(fileMenu, "N6", "Сохранить ...");
+    QAction* saveAction = menuItem(fileMenu, "N6", "&Сохранить ...", QKeySequence::Save);
     saveAction->setIcon(SaveGlyph());
 
-    QMenu* settingsMenu = menus->addMenu("Настройки");
+    QMenu* settingsMenu = menus->addMenu("&Настройки");
     settingsMenu->setObjectName("N2");
-    QAction* readerSettingsAction = menuItem(settingsMenu, "N7", "РИДЕР ...");
-    QAction* optionsAction = menuItem(settingsMenu, "N8", "Параметры");
+    QAction* readerSettingsAction = menuItem(settingsMenu, "N7", "&РИДЕР ...");
+    QAction* optionsAction = menuItem(settingsMenu, "N8", "&Параметры");
     optionsAction->setEnabled(false);
 
-    QMenu* helpMenu = menus->addMenu("Помощь");
+    QMenu* helpMenu = menus->addMenu("По&мощь");
     helpMenu->setObjectName("N3");
-    QAction* aboutAction = menuItem(helpMenu, "N9", "О программе ...");
+    QAction* aboutAction = menuItem(helpMenu, "N9", "&О программе ...", QKeySequence(Qt::Key_F1));
 
     connect(newAction, &QAction::triggered, this, &MainWindow::newProject);
     connect(openAction, &QAction::triggered, this, &MainWindow::openProject);
@@ -208,11 +226,31 @@ void MainWindow::wirePanels()
     connect(m_parameters, &ParametersPanel::kitChanged, this, &MainWindow::showKitInTitle);
     connect(m_parameters, &ParametersPanel::kitChanged, m_plateLayout, &PlateLayoutPanel::applyKitChange);
 
+    // Results computed for the old layout would be read against the new one.
+    connect(m_plateLayout, &PlateLayoutPanel::plateFilled, m_calculation, &CalculationPanel::clearResults);
+    connect(m_plateLayout, &PlateLayoutPanel::plateFilled, this, [this](const QString& unplaced) {
+        if (unplaced.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(unplaced);
+    });
+
+    connect(m_calculation, &CalculationPanel::statusMessage, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
     connect(m_calculation, &CalculationPanel::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
     connect(m_readerLink.get(), &ReaderLinkHost::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
     connect(m_readerLink.get(), &ReaderLinkHost::connectionChanged, m_calculation, &CalculationPanel::showConnection);
     connect(m_readerLink.get(), &ReaderLinkHost::controlsChanged, m_calculation,
             &CalculationPanel::showAcquisitionControls);
+    connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, m_calculation,
+            &CalculationPanel::showAcquisitionEnd);
+    connect(m_readerLink.get(), &ReaderLinkHost::progressChanged, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, statusBar(), &QStatusBar::clearMessage);
 }
 
 void MainWindow::showKitInTitle(const QString& kitText)
@@ -240,13 +278,42 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::markSaved()
+{
+    m_saved = WorkOnly(workspace());
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return WorkOnly(workspace()) != m_saved;
+}
+
+bool MainWindow::confirmDiscard()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (Dialogs::ask(this, QStringLiteral("Сохранить изменения?"))) {
+    case Dialogs::Answer::Yes: return saveProject();
+    case Dialogs::Answer::No: return true;
+    case Dialogs::Answer::Cancel: return false;
+    }
+    return false;
+}
+
 void MainWindow::newProject()
 {
+    if (!confirmDiscard())
+        return;
     m_calculation->resetLabels();
+    // Old results beside a new project would go into its report.
+    m_calculation->clearResults();
+    markSaved();
 }
 
 void MainWindow::openProject()
 {
+    if (!confirmDiscard())
+        return;
     const QString name = Dialogs::openFileName(this, kProjectFilter);
     if (name.isEmpty())
         return;
@@ -264,19 +331,27 @@ void MainWindow::openProject()
         }
         workspaceView().apply(opened);
         showKitInTitle(QString::fromStdString(opened.prop.kitText));
+        markSaved();
     });
 }
 
-void MainWindow::saveProject()
+bool MainWindow::saveProject()
 {
     const QString chosen = Dialogs::saveFileName(this, kProjectFilter);
     if (chosen.isEmpty())
-        return;
+        return false;
+    bool saved = false;
     RunCommand(this, [&] {
         const std::string path = quvo::ProjectSaveName(QFile::encodeName(chosen).toStdString());
-        if (const auto error = quvo::WriteFileAtomically(path, quvo::SaveProjectFile(workspace())))
+        const quvo::Workspace current = workspace();
+        if (const auto error = quvo::WriteFileAtomically(path, quvo::SaveProjectFile(current))) {
             Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        m_saved = WorkOnly(current);
+        saved = true;
     });
+    return saved;
 }
 
 void MainWindow::showReaderSettings()
@@ -301,6 +376,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // does and close once it has let go of the port and returned.
         m_closeAfterAcquisition = true;
         m_readerLink->stop();
+        event->ignore();
+        return;
+    }
+    if (!confirmDiscard()) {
         event->ignore();
         return;
     }

@@ -48,10 +48,12 @@ public:
     quvo::Workspace workspace() const;
 
 public slots:
-    // "Новый": only the ten result labels go back to "-".
+    // "Новый": the ten result labels go back to "-" and the results with their messages
+    // are cleared; the rest stays.
     void newProject();
     void openProject();
-    void saveProject();
+    // Returns false when the operator cancelled or the file could not be written.
+    bool saveProject();
     void showReaderSettings();
     void showOptions();
     void showAbout();
@@ -74,6 +76,13 @@ private:
     void showKitInTitle(const QString& kitText);
     WorkspaceView workspaceView() const;
 
+    // Unsaved work: what a project file keeps, apart from results and the reader log, differs
+    // from what was last saved, opened or begun with "Новый".
+    void markSaved();
+    bool hasUnsavedChanges() const;
+    // Asks "Сохранить изменения?" when there are; false when the operator chose to stay.
+    bool confirmDiscard();
+
     QMdiArea* m_clientArea = nullptr;
     QLineEdit* m_testCommand = nullptr;
 
@@ -87,6 +96,7 @@ private:
     AboutDialog* m_about = nullptr;
 
     bool m_closeAfterAcquisition = false;
+    quvo::Workspace m_saved;
 };
 
 } // namespace quvo::gui

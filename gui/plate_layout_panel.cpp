@@ -73,6 +73,8 @@ void PlateLayoutPanel::createSampleList()
     m_samples->setColumnWidth(1, 117 - (countWidth - 30));
     m_samples->setColumnWidth(2, countWidth);
     m_samples->setCellsEditable(true);
+    // Long sample names: the operator can widen their column by its edge in the top row.
+    m_samples->setColumnResizable(1);
 
     auto* addSampleButton = new QPushButton("+", samplesBox);
     addSampleButton->setObjectName("Button3");
@@ -82,6 +84,16 @@ void PlateLayoutPanel::createSampleList()
     deleteSampleButton->setObjectName("Button2");
     deleteSampleButton->setGeometry(200, 46, 22, 22);
     connect(deleteSampleButton, &QPushButton::clicked, this, &PlateLayoutPanel::deleteSample);
+
+    m_unplaced = new QLabel(samplesBox);
+    m_unplaced->setObjectName("Unplaced");
+    m_unplaced->setWordWrap(true);
+    m_unplaced->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_unplaced->setGeometry(6, 300, 214, 64);
+    QPalette warning = m_unplaced->palette();
+    warning.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_unplaced->setPalette(warning);
+    m_unplaced->hide();
 
     auto* sampleMenu = new QMenu(this);
     sampleMenu->setObjectName("PopupMenu1");
@@ -274,11 +286,22 @@ void PlateLayoutPanel::setPlateLayout(const quvo::PlateLayout& layout)
 void PlateLayoutPanel::fillPlate()
 {
     quvo::PlateLayout layout = plateLayout();
-    const std::optional<std::string> error = quvo::FillPlate(m_currentKit(), layout);
+    const quvo::PlateFill fill = quvo::FillPlateReporting(m_currentKit(), layout);
     // The wells placed before an error stay on the map, so show it before the message.
     m_plateMap->setTextGrid(layout.plateMap);
-    if (error)
-        Dialogs::error(this, q(*error));
+    const QString unplaced = q(quvo::UnplacedText(fill.unplaced));
+    showUnplaced(unplaced);
+    emit plateFilled(unplaced);
+    if (fill.error)
+        Dialogs::error(this, q(*fill.error));
+}
+
+void PlateLayoutPanel::showUnplaced(const QString& text)
+{
+    // The list gives way to the note while there is one, so neither hides the other.
+    m_unplaced->setText(text);
+    m_unplaced->setVisible(!text.isEmpty());
+    m_samples->resize(m_samples->width(), text.isEmpty() ? 344 : 276);
 }
 
 void PlateLayoutPanel::addSample()

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -32,6 +33,11 @@ public:
     // The plate-map code of well (column, row).
     std::string wellCode(int column, int row) const;
 
+signals:
+    // "Заполнить" laid out a new map; `unplaced` names the samples that did not fit, or is
+    // empty.
+    void plateFilled(const QString& unplaced);
+
 public slots:
     // "Заполнить": the map for the current kit from the first well on.
     void fillPlate();
@@ -49,6 +55,7 @@ private:
     void showStartLayout();
     quvo::SampleList sampleList() const;
     void setSampleList(const quvo::SampleList& list, int currentRow);
+    void showUnplaced(const QString& text);
 
     CurrentKit m_currentKit;
 
@@ -64,6 +71,7 @@ private:
     QRadioButton* m_serum = nullptr; // "Сыворотка"
     QComboBox* m_replicates = nullptr;
     QComboBox* m_controlCount = nullptr;
+    QLabel* m_unplaced = nullptr; // under the sample list while samples did not fit
 
     // The row one past the list's last, which a project file carries along.
     quvo::SampleRow m_pastEnd;

@@ -6,6 +6,7 @@
 #include "gui/widgets/list_combo.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -19,31 +20,38 @@ ReaderSettingsDialog::ReaderSettingsDialog(ReaderLinkHost& reader, QWidget* pare
 {
     setObjectName("Form7");
     setWindowTitle("Настройка ридера");
-    setFixedSize(253, 59);
-
     auto* portCaption = new QLabel("Номер порта", this);
     portCaption->setObjectName("Label1");
-    portCaption->move(6, 12);
     m_portList = new QComboBox(this);
     m_portList->setObjectName("PortN");
     m_portList->setEditable(true);
     m_portList->setInsertPolicy(QComboBox::NoInsert);
-    m_portList->setGeometry(72, 8, 57, 22);
+    m_portList->setMinimumWidth(57);
     m_portList->setEditText("1");
     // The number comes from the list; Delete and paste still reach the edit field.
     DiscardTypedCharacters(m_portList);
     auto* speed = new QLabel("Скорость порта: 9600", this);
     speed->setObjectName("Label2");
-    speed->move(136, 11);
 
     auto* acceptButton = new QPushButton("Принять", this);
     acceptButton->setObjectName("Button1");
-    acceptButton->setGeometry(6, 32, 75, 21);
     connect(acceptButton, &QPushButton::clicked, this, &ReaderSettingsDialog::acceptPort);
     auto* cancelButton = new QPushButton("Отмена", this);
     cancelButton->setObjectName("Button2");
-    cancelButton->setGeometry(172, 30, 75, 21);
     connect(cancelButton, &QPushButton::clicked, this, &ReaderSettingsDialog::reject);
+
+    // Laid out, not placed: a wider font must never cut "Номер порта" or the speed.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setSpacing(4);
+    grid->addWidget(portCaption, 0, 0);
+    grid->addWidget(m_portList, 0, 1);
+    grid->addWidget(speed, 0, 2, 1, 2);
+    grid->addWidget(acceptButton, 1, 0);
+    grid->addWidget(cancelButton, 1, 3);
+    grid->setColumnStretch(2, 1);
+    setFixedSize(grid->sizeHint().expandedTo(QSize(253, 59)));
+    grid->activate();
 }
 
 void ReaderSettingsDialog::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace quvo::gui {
@@ -14,6 +15,7 @@ struct Seam {
     bool recording = false;
     QList<Dialogs::Shown> shown;
     QQueue<QString> fileNames;
+    QQueue<Dialogs::Answer> answers;
 };
 
 Seam& seam()
@@ -54,6 +56,26 @@ void Dialogs::error(QWidget* parent, const QString& message)
     box.exec();
 }
 
+Dialogs::Answer Dialogs::ask(QWidget* parent, const QString& question)
+{
+    if (seam().recording) {
+        seam().shown.append({Shown::Question, question});
+        return seam().answers.isEmpty() ? Answer::No : seam().answers.dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), question,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 QString Dialogs::openFileName(QWidget* parent, const QString& filter)
 {
     if (seam().recording)
@@ -84,6 +106,11 @@ QList<Dialogs::Shown> Dialogs::takeShown()
 void Dialogs::setNextFileName(const QString& name)
 {
     seam().fileNames.enqueue(name);
+}
+
+void Dialogs::setNextAnswer(Answer answer)
+{
+    seam().answers.enqueue(answer);
 }
 
 } // namespace quvo::gui

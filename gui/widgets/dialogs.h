@@ -18,18 +18,23 @@ public:
     // The standard error box: application title, error icon, OK, ErrorBoxText of the message.
     static void error(QWidget* parent, const QString& message);
 
+    // A question with the buttons Да, Нет and Отмена.
+    enum class Answer { Yes, No, Cancel };
+    static Answer ask(QWidget* parent, const QString& question);
+
     // The open and save dialogs with the given filter; an empty name means cancelled.
     static QString openFileName(QWidget* parent, const QString& filter);
     static QString saveFileName(QWidget* parent, const QString& filter);
 
     // The test seam.
     struct Shown {
-        enum Kind { Message, Error } kind;
+        enum Kind { Message, Error, Question } kind;
         QString text; // as the operator reads it
     };
     static void startRecording();
     static QList<Shown> takeShown();
     static void setNextFileName(const QString& name); // an empty name cancels the dialog
+    static void setNextAnswer(Answer answer);          // without one, a question is answered Нет
 };
 
 } // namespace quvo::gui

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cstdlib>
+
 
 namespace quvo::gui {
 
@@ -115,8 +117,64 @@ QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
     return model()->index(row, column);
 }
 
+void StringGrid::setColumnResizable(int column, bool resizable)
+{
+    m_resizable.removeAll(column);
+    if (resizable)
+        m_resizable.append(column);
+    viewport()->setMouseTracking(!m_resizable.isEmpty());
+}
+
+int StringGrid::resizableEdgeAt(const QPoint& at) const
+{
+    if (rowAt(at.y()) != 0)
+        return -1;
+    for (int column : m_resizable) {
+        const int edge = columnViewportPosition(column) + columnWidth(column);
+        if (std::abs(at.x() - edge) <= 3)
+            return column;
+    }
+    return -1;
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_dragColumn >= 0) {
+        setColumnWidth(m_dragColumn, std::max(8, m_dragStartWidth + at.x() - m_dragStartX));
+        event->accept();
+        return;
+    }
+    if (!m_resizable.isEmpty()) {
+        if (resizableEdgeAt(at) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragColumn >= 0) {
+        m_dragColumn = -1;
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(event);
+}
+
 void StringGrid::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton) {
+        if (const int column = resizableEdgeAt(event->position().toPoint()); column >= 0) {
+            m_dragColumn = column;
+            m_dragStartX = event->position().toPoint().x();
+            m_dragStartWidth = columnWidth(column);
+            event->accept();
+            return;
+        }
+    }
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid() && isFixed(at.column(), at.row())) {
         event->accept();

@@ -13,6 +13,9 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTableWidget>
@@ -69,13 +73,18 @@ private slots:
     void enterRoundsEveryFilledCell();
     void enterOnGridWithoutEditorRounds();
     void enterStopsAtTextThatIsNoNumber();
+    void densitiesOutOfRangeMarked();
+    void calculationStoppedByTextSelectsItsCell();
     void clearEmptiesOnlyTheDensities();
     void calculationNeedsEveryUsedDensity();
+    void kit01ResultLabelsDoNotOverlap();
     void kit01FailingChecksReportedInOrder();
     void kit05WritesReaderLogAndKeepsPlateValues();
     void resultCellsPaintedByClass_data();
     void resultCellsPaintedByClass();
     void protocolWritesReportAndOpensIt();
+    void protocolNamesTheMessagesOfTheLastRun();
+    void protocolShownInOwnWindowWithoutViewer();
     void protocolNotWrittenWhenReportFails();
     void protocolWriteFailureShownAndNothingOpened();
 
@@ -97,6 +106,7 @@ private:
     std::optional<QTemporaryDir> m_workDir;
     QString m_startDir;
     QStringList m_opened;
+    bool m_viewerOpens = true; // whether the desktop has a viewer for the report
 };
 
 void CalculationPanelTest::init()
@@ -104,7 +114,11 @@ void CalculationPanelTest::init()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     Dialogs::startRecording();
     m_opened.clear();
-    quvo::gui::CalculationPanel::setReportViewer([this](const QString& path) { m_opened << path; });
+    quvo::gui::CalculationPanel::setReportViewer([this](const QString& path) {
+        m_opened << path;
+        return m_viewerOpens;
+    });
+    m_viewerOpens = true;
     m_startDir = QDir::currentPath();
 
     m_frame = std::make_unique<quvo::gui::MainWindow>();
@@ -207,15 +221,20 @@ void CalculationPanelTest::typingFollowsKeyFilter_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("keypad"); // "." and "," come from the keypad
 
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("comma separator") << russian << "0,5" << "0,5";
-    QTest::newRow("point refused where comma is the separator") << russian << "0.5" << "05";
-    QTest::newRow("point separator") << english << "1.25" << "1.25";
-    QTest::newRow("comma refused where point is the separator") << english << "1,25" << "125";
-    QTest::newRow("minus, letters and blanks refused") << russian << "-1a 2x" << "12";
-    QTest::newRow("first key refused opens no editor") << russian << "a" << "";
+    QTest::newRow("comma separator") << russian << "0,5" << "0,5" << false;
+    // Either decimal mark types the locale's separator (a dropped point used to give "05").
+    QTest::newRow("point types the comma") << russian << "0.5" << "0,5" << false;
+    QTest::newRow("point separator") << english << "1.25" << "1.25" << false;
+    QTest::newRow("comma types the point") << english << "1,25" << "1.25" << false;
+    QTest::newRow("point as the first key") << russian << ".5" << ",5" << false;
+    QTest::newRow("keypad point, comma locale") << russian << "1.5" << "1,5" << true;
+    QTest::newRow("keypad comma, point locale") << english << "1,5" << "1.5" << true;
+    QTest::newRow("minus, letters and blanks refused") << russian << "-1a 2x" << "12" << false;
+    QTest::newRow("first key refused opens no editor") << russian << "a" << "" << false;
 }
 
 void CalculationPanelTest::typingFollowsKeyFilter()
@@ -223,10 +242,19 @@ void CalculationPanelTest::typingFollowsKeyFilter()
     QFETCH(QLocale, locale);
     QFETCH(QString, keys);
     QFETCH(QString, cell);
+    QFETCH(bool, keypad);
     QLocale::setDefault(locale);
 
     plData()->setCurrentCell(2, 3);
-    typeKeys(keys);
+    if (keypad) {
+        for (QChar key : keys) {
+            QWidget* target = openEditor() ? static_cast<QWidget*>(openEditor()) : plData();
+            const bool mark = key == '.' || key == ',';
+            QTest::keyClick(target, key.toLatin1(), mark ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    } else {
+        typeKeys(keys);
+    }
     QLineEdit* editor = openEditor();
     QCOMPARE(editor ? editor->text() : cellText(plData(), 3, 2), cell);
 }
@@ -346,6 +374,43 @@ void CalculationPanelTest::enterStopsAtTextThatIsNoNumber()
     QCOMPARE(shown[0].text, QStringLiteral("'1,2,3' is not a valid floating point value."));
 }
 
+void CalculationPanelTest::densitiesOutOfRangeMarked()
+{
+    auto* status = m_frame->findChild<QStatusBar*>("StatusBar1");
+    const auto marked = [this](int column, int row) {
+        return plData()->item(row, column)->data(Qt::BackgroundRole).isValid();
+    };
+    // A1 above, A2 at the bound, B1 below: allowed, but A1 and B1 are marked and named.
+    setDensities({{1, 1, "4,6"}, {2, 1, "4,5"}, {1, 2, "-0,1"}, {2, 2, "x"}});
+    QVERIFY(marked(1, 1) && !marked(2, 1) && marked(1, 2) && !marked(2, 2));
+    QCOMPARE(status->currentMessage(), QStringLiteral("Оптическая плотность вне 0 - 4,5: A1, B1"));
+
+    plData()->setCurrentCell(1, 1);
+    typeKeys("1\r");
+    QVERIFY(!marked(1, 1));
+    QCOMPARE(status->currentMessage(), QStringLiteral("Оптическая плотность вне 0 - 4,5: B1"));
+
+    click("Button3");
+    QVERIFY(!marked(1, 2));
+    QCOMPARE(status->currentMessage(), QString());
+}
+
+void CalculationPanelTest::calculationStoppedByTextSelectsItsCell()
+{
+    // Kit 01's start-up map; D2 holds no number.
+    setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
+                  {1, 4, "0,3"}, {2, 4, "0,9,1"}});
+    plData()->setCurrentCell(1, 1);
+
+    click("Button1");
+
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("'0,9,1' is not a valid floating point value."));
+    QCOMPARE(plData()->currentColumn(), 2);
+    QCOMPARE(plData()->currentRow(), 4);
+}
+
 void CalculationPanelTest::clearEmptiesOnlyTheDensities()
 {
     quvo::CalcWindowState state = ras()->calcState();
@@ -379,7 +444,38 @@ void CalculationPanelTest::calculationNeedsEveryUsedDensity()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, Dialogs::Shown::Message);
     QCOMPARE(shown[0].text, kIncomplete);
+    // The grids and labels stay; the message is kept for the report of this run.
+    state.messages = {kIncomplete.toStdString()};
     QVERIFY(ras()->calcState() == state);
+}
+
+void CalculationPanelTest::kit01ResultLabelsDoNotOverlap()
+{
+    // Ratios with many digits made "(C-)/(S+) = 4,8119..." cover "d(C-) = 1,126".
+    setDensities({{1, 1, "0,234"}, {2, 1, "0,233"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "1,126"},
+                  {2, 3, "1,127"}, {1, 4, "0,3"}, {2, 4, "0,9"}});
+    click("Button1");
+    Dialogs::takeShown();
+    QVERIFY(label("ot1")->text().size() > 15);
+
+    QList<QLabel*> shown;
+    for (std::string_view name : quvo::kLabelNames) {
+        if (QLabel* each = label(std::string(name).c_str()); !each->isHidden())
+            shown << each;
+    }
+    for (QLabel* one : shown) {
+        QVERIFY(one->width() >= one->sizeHint().width());
+        // Whole inside the box, and the box inside the window.
+        QVERIFY2(one->parentWidget()->rect().adjusted(0, 0, -2, -2).contains(one->geometry()), qPrintable(one->text()));
+        QVERIFY(ras()->rect().contains(one->mapTo(ras(), one->rect().bottomRight())));
+        for (QLabel* other : shown)
+            QVERIFY2(one == other || !one->geometry().intersects(other->geometry()),
+                     qPrintable(one->text() + " / " + other->text()));
+    }
+    // Short labels again: the designed window.
+    click("Button3");
+    ras()->resetLabels();
+    QCOMPARE(ras()->size(), QSize(562, 519));
 }
 
 void CalculationPanelTest::kit01FailingChecksReportedInOrder()
@@ -559,6 +655,59 @@ void CalculationPanelTest::protocolWritesReportAndOpensIt()
     QVERIFY(bytes.startsWith(QByteArray::fromStdString(header)));
     QVERIFY(bytes.contains(QByteArray::fromStdString(quvo::Utf8ToCp1251("Иванов"))));
     QCOMPARE(QDir(m_workDir->path()).entryList(QDir::Files), QStringList{report.fileName()});
+    // The operator is told where the file went; the viewer showed it, so no window of ours.
+    QCOMPARE(m_frame->findChild<QStatusBar*>("StatusBar1")->currentMessage(),
+             QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(report.absoluteFilePath()));
+    QVERIFY(!ras()->findChild<QDialog*>("ReportWindow"));
+}
+
+void CalculationPanelTest::protocolNamesTheMessagesOfTheLastRun()
+{
+    m_workDir.emplace();
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    const QByteArray invalid = QByteArray::fromStdString(quvo::Utf8ToCp1251("Результат не действителен:"));
+    const QByteArray incomplete = QByteArray::fromStdString(quvo::Utf8ToCp1251(kIncomplete.toStdString()));
+    const auto report = [this] {
+        m_opened.clear();
+        click("Button2");
+        QFile file(m_opened.value(0));
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.remove(); // the next report may get the same name within the second
+        return bytes;
+    };
+
+    // Densities missing: the report says the last run is not valid, and why.
+    setDensities({{1, 1, "0,5"}});
+    click("Button1");
+    QByteArray bytes = report();
+    QVERIFY(bytes.contains(invalid));
+    QVERIFY(bytes.contains("      " + incomplete + "\r\n"));
+
+    // "Новый" clears the results with their messages.
+    m_frame->newProject();
+    bytes = report();
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(!bytes.contains(invalid));
+}
+
+void CalculationPanelTest::protocolShownInOwnWindowWithoutViewer()
+{
+    m_workDir.emplace();
+    QVERIFY(QDir::setCurrent(m_workDir->path()));
+    m_frame->parametersPanel()->findChild<QLineEdit*>("IspName")->setText("Иванов");
+    m_viewerOpens = false;
+
+    click("Button2");
+
+    QCOMPARE(m_opened.size(), 1);
+    auto* window = ras()->findChild<QDialog*>("ReportWindow");
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    auto* text = window->findChild<QPlainTextEdit*>("ReportText");
+    QVERIFY(text->isReadOnly());
+    QVERIFY(text->toPlainText().contains(QStringLiteral("Иванов")));
+    QVERIFY(!text->toPlainText().contains(QLatin1Char('\r')));
+    QCOMPARE(window->windowTitle(), QFileInfo(m_opened[0]).fileName());
 }
 
 void CalculationPanelTest::protocolNotWrittenWhenReportFails()

@@ -87,6 +87,12 @@ Screen screen(const quvo::gui::MainWindow* frame)
     return {frame->workspace(), frame->windowTitle()};
 }
 
+// A menu text as shown: the "&" before an access key is not drawn.
+QString visibleText(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
 } // namespace
 
 class MainWindowTest final : public QObject {
@@ -165,14 +171,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("glyph");
-        QTest::newRow("Новый") << "N4" << "Новый" << true << false;
-        QTest::newRow("Открыть") << "N5" << "Открыть ..." << true << true;
-        QTest::newRow("Сохранить") << "N6" << "Сохранить ..." << true << true;
-        QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false;
-        QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false;
-        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false;
-        QTest::newRow("tool bar Открыть") << "MenuItem3" << "Открыть ..." << true << true;
-        QTest::newRow("tool bar Сохранить") << "MenuItem4" << "Сохранить ..." << true << true;
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("Новый") << "N4" << "Новый" << true << false << QKeySequence("Ctrl+N");
+        QTest::newRow("Открыть") << "N5" << "Открыть ..." << true << true << QKeySequence("Ctrl+O");
+        QTest::newRow("Сохранить") << "N6" << "Сохранить ..." << true << true << QKeySequence("Ctrl+S");
+        QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false << QKeySequence();
+        QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false << QKeySequence();
+        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence("F1");
+        QTest::newRow("tool bar Открыть") << "MenuItem3" << "Открыть ..." << true << true << QKeySequence();
+        QTest::newRow("tool bar Сохранить") << "MenuItem4" << "Сохранить ..." << true << true << QKeySequence();
     }
     void menusAndToolBar()
     {
@@ -180,17 +187,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, enabled);
         QFETCH(bool, glyph);
+        QFETCH(QKeySequence, shortcut);
         const auto* action = Component<QAction>(m_program.frame(), name.toLatin1().constData());
-        QCOMPARE(action->text(), text);
+        QCOMPARE(visibleText(action->text()), text);
+        QCOMPARE(action->shortcut(), shortcut);
         QCOMPARE(action->isEnabled(), enabled);
         QCOMPARE(!action->icon().isNull(), glyph);
     }
 
     void menuTitlesAndToolBarLook()
     {
-        QCOMPARE(Component<QMenu>(m_program.frame(), "N1")->title(), QStringLiteral("Файл"));
-        QCOMPARE(Component<QMenu>(m_program.frame(), "N2")->title(), QStringLiteral("Настройки"));
-        QCOMPARE(Component<QMenu>(m_program.frame(), "N3")->title(), QStringLiteral("Помощь"));
+        QCOMPARE(visibleText(Component<QMenu>(m_program.frame(), "N1")->title()), QStringLiteral("Файл"));
+        QCOMPARE(visibleText(Component<QMenu>(m_program.frame(), "N2")->title()), QStringLiteral("Настройки"));
+        QCOMPARE(visibleText(Component<QMenu>(m_program.frame(), "N3")->title()), QStringLiteral("Помощь"));
+        for (const char* menu : {"N1", "N2", "N3"}) // each has an access key, Alt+Ф ...
+            QVERIFY(Component<QMenu>(m_program.frame(), menu)->title().contains(QLatin1Char('&')));
         auto* toolBar = Component<QToolBar>(m_program.frame(), "ToolBar1");
         QCOMPARE(toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QCOMPARE(toolBar->actions().size(), 2);
@@ -253,20 +264,97 @@ private slots:
         QVERIFY(m_program.frame()->optionsDialog()->children().size() <= 1); // its layout at most: no controls
     }
 
-    void newResetsOnlyTheTenLabels()
+    void newResetsLabelsAndClearsResults()
     {
         setLabelsToNumbers(m_program.frame());
+        quvo::CalcWindowState state = m_program.frame()->calculationPanel()->calcState();
+        state.messages = {"Результат не действителен"};
+        m_program.frame()->calculationPanel()->setCalcState(state);
         Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->setText("Иванов");
         const quvo::Workspace before = m_program.frame()->workspace();
         const QString caption = m_program.frame()->windowTitle();
 
+        Dialogs::setNextAnswer(Dialogs::Answer::No);
         Component<QAction>(m_program.frame(), "N4")->trigger();
 
         QCOMPARE(labelTexts(m_program.frame()), kDashes);
+        // The project stays; the old results and their messages go, so that "Протокол" cannot
+        // print them for it (they used to stay on screen and in the report).
         quvo::Workspace expected = before;
         quvo::ResetLabelTexts(expected.ras.labels);
+        expected.ras.results = quvo::MakeEmptyDataGrid();
+        expected.ras.messages.clear();
         QVERIFY(m_program.frame()->workspace() == expected);
         QCOMPARE(m_program.frame()->windowTitle(), caption);
+    }
+
+    void unsavedWorkAsksFirst_data()
+    {
+        using Answer = Dialogs::Answer;
+        QTest::addColumn<QString>("command"); // "close" or a menu item
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("saveAs"); // the save dialog's answer after Да; empty cancels
+        QTest::addColumn<bool>("goesOn");
+        for (const QString command : {"close", "N4", "N5"}) {
+            const QByteArray name = command.toLatin1();
+            QTest::newRow(name + ", unchanged") << command << false << Answer::Cancel << "" << true;
+            QTest::newRow(name + ", Да, saved") << command << true << Answer::Yes << "saved" << true;
+            QTest::newRow(name + ", Да, save cancelled") << command << true << Answer::Yes << "" << false;
+            QTest::newRow(name + ", Нет") << command << true << Answer::No << "" << true;
+            QTest::newRow(name + ", Отмена") << command << true << Answer::Cancel << "" << false;
+        }
+        QTest::newRow("close, Да, save fails") << "close" << true << Answer::Yes << "missing/saved" << false;
+    }
+    void unsavedWorkAsksFirst()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, changed);
+        QFETCH(Dialogs::Answer, answer);
+        QFETCH(QString, saveAs);
+        QFETCH(bool, goesOn);
+        quvo::gui::MainWindow* frame = m_program.frame();
+        // Results and the reader log are no work of the operator's: alone they ask nothing.
+        setLabelsToNumbers(frame);
+        frame->readerLog()->appendLine("12:00:00 строка");
+        if (changed)
+            Component<QLineEdit>(frame->parametersPanel(), "IspName")->setText("Иванов");
+        Dialogs::setNextAnswer(answer);
+        if (answer == Dialogs::Answer::Yes)
+            Dialogs::setNextFileName(saveAs.isEmpty() ? QString() : m_folder->filePath(saveAs));
+        Dialogs::setNextFileName(kFixture); // for "Открыть ..."
+
+        bool closed = false;
+        if (command == "close")
+            closed = frame->close();
+        else
+            Component<QAction>(frame, command.toLatin1().constData())->trigger();
+
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(!shown.isEmpty() && shown.front().kind == Dialogs::Shown::Question
+                     && shown.front().text == QStringLiteral("Сохранить изменения?"),
+                 changed);
+        QCOMPARE(QFile::exists(m_folder->filePath("saved.qdn")), saveAs == "saved");
+        if (command == "close")
+            QCOMPARE(closed, goesOn);
+        else if (command == "N4")
+            QCOMPARE(labelTexts(frame) == kDashes, goesOn);
+        else
+            QCOMPARE(frame->windowTitle() == frameCaption(3), goesOn);
+    }
+
+    void savedOrOpenedWorkAsksNothing()
+    {
+        quvo::gui::MainWindow* frame = m_program.frame();
+        Component<QLineEdit>(frame->parametersPanel(), "IspName")->setText("Иванов");
+        Dialogs::setNextFileName(m_folder->filePath("plate"));
+        Component<QAction>(frame, "N6")->trigger();
+        Dialogs::setNextFileName(kFixture);
+        Component<QAction>(frame, "N5")->trigger();
+        Component<QAction>(frame, "N4")->trigger();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(frame->close());
+        QVERIFY(Dialogs::takeShown().isEmpty());
     }
 
     void saveWritesTheWindowsToTheFile()

@@ -4,6 +4,7 @@
 
 #include "core/kits/fill.h"
 #include "core/project/workspace.h"
+#include "gui/calculation_panel.h"
 #include "gui/parameters_panel.h"
 #include "gui/plate_layout_panel.h"
 
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 
@@ -269,6 +271,55 @@ private slots:
         QVERIFY(Dialogs::takeShown().isEmpty());
         QVERIFY(m_rosp->plateLayout() == expected);
         QVERIFY(m_rosp->plateLayout().plateMap != quvo::StartupWorkspace().rosp.plateMap);
+    }
+
+    void sampleNameColumnWidensByDragging()
+    {
+        QWidget* area = m_samples->viewport();
+        const int before = m_samples->columnWidth(1);
+        const int edge = m_samples->columnViewportPosition(1) + before;
+        const int y = m_samples->rowViewportPosition(0) + 4;
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(edge, y));
+        QTest::mouseMove(area, QPoint(edge + 60, y));
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(edge + 60, y));
+        QCOMPARE(m_samples->columnWidth(1), before + 60);
+        // Only that edge, and only in the top row: other presses still choose cells.
+        const int countWidth = m_samples->columnWidth(2);
+        const int countEdge = m_samples->columnViewportPosition(2) + countWidth;
+        QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(countEdge, y));
+        QTest::mouseMove(area, QPoint(countEdge + 30, y));
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(countEdge + 30, y));
+        QCOMPARE(m_samples->columnWidth(2), countWidth);
+        QCOMPARE(sample("1", "Проба №1", "1"), samples().front());
+    }
+
+    void overfilledPlateNamesWhatDidNotFit()
+    {
+        // Results of the old layout are cleared by a new one, whatever fits.
+        auto* calculation = m_program.frame()->calculationPanel();
+        quvo::CalcWindowState state = calculation->calcState();
+        state.results.setCell(1, 1, "0.5");
+        state.messages = {"старое"};
+        calculation->setCalcState(state);
+        editSample(1, 2, "50"); // kit 01: 45 specimen pairs fit
+        auto* status = Component<QStatusBar>(m_program.frame(), "StatusBar1");
+        auto* note = Component<QLabel>(m_rosp, "Unplaced");
+
+        Component<QPushButton>(m_rosp, "Button1")->click();
+
+        const QString expected = QStringLiteral("Не поместились на планшет: 1. Проба №1 - 10 лунок");
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QCOMPARE(status->currentMessage(), expected);
+        QCOMPARE(note->text(), expected);
+        QVERIFY(note->isVisible());
+        QVERIFY(!note->geometry().intersects(m_samples->geometry()));
+        QVERIFY(calculation->calcState().results == quvo::MakeEmptyDataGrid());
+        QVERIFY(calculation->calcState().messages.empty());
+
+        editSample(1, 2, "5");
+        Component<QPushButton>(m_rosp, "Button1")->click();
+        QCOMPARE(status->currentMessage(), QString());
+        QVERIFY(!note->isVisible());
     }
 
     void fillStoppedByABadCountShowsTheErrorAndKeepsEarlierRows()

@@ -128,7 +128,7 @@ private slots:
             }
         });
 
-        m_go->click();
+        acquire();
 
         QCOMPARE(Dialogs::takeShown().size(), 0);
         QStringList wrong;
@@ -173,7 +173,7 @@ private slots:
             }
         });
 
-        m_go->click();
+        acquire();
 
         QVERIFY(stopped);
         QCOMPARE(Dialogs::takeShown().size(), 0);
@@ -183,7 +183,7 @@ private slots:
 
         m_program.frame()->openTestPort();
         QCOMPARE(Dialogs::takeShown().size(), 0);
-        QVERIFY(m_program.frame()->readerLink().link().ReaderPort);
+        QVERIFY(m_program.frame()->readerLink().link().portOpen());
     }
 
     void silentReaderWaitsUntilStopped()
@@ -207,7 +207,7 @@ private slots:
             });
         });
 
-        m_go->click();
+        acquire();
 
         QVERIFY(stopped);
         QCOMPARE(Dialogs::takeShown().size(), 0);
@@ -232,7 +232,7 @@ private slots:
         if (port >= 0)
             choosePort(port);
 
-        m_go->click();
+        acquire();
 
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -254,11 +254,11 @@ private slots:
                 QTimer::singleShot(0, frame, [&] { closedAtOnce = frame->close(); });
         });
 
-        m_go->click();
+        acquire();
 
         QCOMPARE(closedAtOnce, std::optional<bool>(false));
         // The port is closed before the frame goes.
-        QVERIFY(!frame->readerLink().link().ReaderPort);
+        QVERIFY(!frame->readerLink().link().portOpen());
         QVERIFY(!frame->readerLink().acquiring());
         QCOMPARE(m_label->text(), QStringLiteral("Нет"));
         QTRY_VERIFY_WITH_TIMEOUT(!frame->isVisible(), 10000);
@@ -325,6 +325,14 @@ private:
         QCOMPARE(m_program.frame()->readerLink().portNumber(), port);
     }
 
+    // "Получить данные", then the event loop runs until the acquisition has ended: the
+    // windows stay live meanwhile, as for the operator.
+    void acquire()
+    {
+        m_go->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.frame()->readerLink().acquiring(), 60000);
+    }
+
     // Between acquisitions: no port, "Нет" in red, Go enabled, StopBtn hidden.
     void verifyIdle()
     {
@@ -333,7 +341,7 @@ private:
         QVERIFY(m_go->isEnabled());
         QVERIFY(m_stop->isHidden());
         QVERIFY(!m_program.frame()->readerLink().acquiring());
-        QVERIFY(!m_program.frame()->readerLink().link().ReaderPort);
+        QVERIFY(!m_program.frame()->readerLink().link().portOpen());
     }
 
     quvo::test::Program m_program;

@@ -32,7 +32,19 @@ private slots:
     {
         QCOMPARE(port(), 0);
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Настройка ридера"));
-        QCOMPARE(m_dialog->size(), QSize(253, 59));
+        // At least its designed size, and wide enough that no caption is cut or covered
+        // (a fixed 253 x 59 cut "Номер пор" and "Скорость порта: 96").
+        QVERIFY(m_dialog->width() >= 253 && m_dialog->height() >= 59);
+        const QList<QWidget*> parts{Component<QLabel>(m_dialog, "Label1"), m_port,
+                                    Component<QLabel>(m_dialog, "Label2"),
+                                    Component<QPushButton>(m_dialog, "Button1"),
+                                    Component<QPushButton>(m_dialog, "Button2")};
+        for (QWidget* part : parts) {
+            QVERIFY2(part->width() >= part->sizeHint().width(), qPrintable(part->objectName()));
+            QVERIFY2(m_dialog->rect().contains(part->geometry()), qPrintable(part->objectName()));
+            for (QWidget* other : parts)
+                QVERIFY(part == other || !part->geometry().intersects(other->geometry()));
+        }
         QCOMPARE(Component<QLabel>(m_dialog, "Label1")->text(), QStringLiteral("Номер порта"));
         QCOMPARE(Component<QLabel>(m_dialog, "Label2")->text(), QStringLiteral("Скорость порта: 9600"));
         QCOMPARE(Component<QPushButton>(m_dialog, "Button1")->text(), QStringLiteral("Принять"));

@@ -1,24 +1,10 @@
-#include "gui/reader/qt_event_pump.h"
+#include "gui/reader/calls_on_event_loop.h"
 
 #include "gui/widgets/command_guard.h"
 
-#include <QCoreApplication>
 #include <QObject>
-#include <QThread>
 
 namespace quvo::gui {
-
-void QtEventPump::processPending()
-{
-    QCoreApplication::processEvents();
-    // Blocks posted since the events were taken need not wait for the next pass.
-    m_calls.runPending();
-}
-
-void QtEventPump::sleep(int milliseconds)
-{
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
 
 void RunCallsOnEventLoop(UiThreadCalls& calls, QObject* context)
 {
