@@ -122,6 +122,9 @@ void MainWindow::createMenus()
     QAction* readerSettingsAction = menuItem(settingsMenu, "N7", "&РИДЕР ...");
     QAction* optionsAction = menuItem(settingsMenu, "N8", "&Параметры");
     optionsAction->setEnabled(false);
+    settingsMenu->addSeparator();
+    QAction* readerLogAction = menuItem(settingsMenu, "ReaderLogAction", "&Журнал ридера");
+    QAction* transcriptAction = menuItem(settingsMenu, "SaveTranscriptAction", "Сохранить &запись обмена ...");
 
     QMenu* helpMenu = menus->addMenu("По&мощь");
     helpMenu->setObjectName("N3");
@@ -132,6 +135,8 @@ void MainWindow::createMenus()
     connect(saveAction, &QAction::triggered, this, &MainWindow::saveProject);
     connect(readerSettingsAction, &QAction::triggered, this, &MainWindow::showReaderSettings);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
+    connect(readerLogAction, &QAction::triggered, this, &MainWindow::showReaderLog);
+    connect(transcriptAction, &QAction::triggered, this, &MainWindow::saveReaderTranscript);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
@@ -357,6 +362,27 @@ bool MainWindow::saveProject()
 void MainWindow::showReaderSettings()
 {
     m_readerSettings->exec();
+}
+
+void MainWindow::showReaderLog()
+{
+    m_readerLog->setWindowFlag(Qt::Window, true);
+    m_readerLog->show();
+    m_readerLog->raise();
+}
+
+void MainWindow::saveReaderTranscript()
+{
+    const std::string& transcript = m_readerLink->transcript();
+    if (transcript.empty()) {
+        Dialogs::message(this, QStringLiteral("Запись обмена пуста: данные с ридера ещё не получались."));
+        return;
+    }
+    const QString chosen = Dialogs::saveFileName(this, QStringLiteral("Запись обмена (*.txt)"));
+    if (chosen.isEmpty())
+        return;
+    if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(), transcript))
+        Dialogs::error(this, QString::fromStdString(*error));
 }
 
 void MainWindow::showOptions()

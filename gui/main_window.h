@@ -55,6 +55,10 @@ public slots:
     // Returns false when the operator cancelled or the file could not be written.
     bool saveProject();
     void showReaderSettings();
+    // The reader log as a window of its own.
+    void showReaderLog();
+    // The raw record of the last acquisition, to a file the operator chooses.
+    void saveReaderTranscript();
     void showOptions();
     void showAbout();
     // The hidden reader test controls: "Инициализация" opens port 1, "тест" sends edtWrite's

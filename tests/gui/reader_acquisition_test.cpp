@@ -158,6 +158,38 @@ private slots:
         verifyIdle();
     }
 
+    void transcriptOfTheLastAcquisitionIsSaved()
+    {
+        // Nothing to save before the first acquisition: said, and no file asked for.
+        auto* save = Component<QAction>(m_program.frame(), "SaveTranscriptAction");
+        save->trigger();
+        auto shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.front().text.startsWith(QStringLiteral("Запись обмена пуста")));
+
+        startSimulator(6, {"--fast"});
+        choosePort(6);
+        acquire();
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+
+        const QString file = m_serial->filePath("exchange.txt");
+        Dialogs::setNextFileName(file);
+        save->trigger();
+        QCOMPARE(Dialogs::takeShown().size(), 0);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.startsWith("0 > E\\n\\r\n"));
+        QVERIFY(bytes.contains(" < "));
+        QVERIFY(!bytes.contains('\r'));
+        QCOMPARE(bytes.toStdString(), m_program.frame()->readerLink().transcript());
+
+        // The log window shows on its own.
+        Component<QAction>(m_program.frame(), "ReaderLogAction")->trigger();
+        QVERIFY(m_log->isVisible());
+        QVERIFY(m_log->isWindow());
+    }
+
     void stopDuringThePollLeavesTheGridAndFreesThePort()
     {
         // Port 1, so that the hidden "Инициализация" can show the port is free again.
