@@ -1,6 +1,7 @@
 #include "core/export/used_wells.h"
 
 #include "core/plate/plate.h"
+#include "core/text/conversion.h"
 
 namespace quvo {
 
@@ -24,29 +25,11 @@ std::optional<int> SampleNumberOfCode(std::string_view code)
     const auto dot = code.find('.');
     if (dot == std::string_view::npos)
         return std::nullopt;
-    std::string_view part = code.substr(0, dot);
-    while (!part.empty() && part.front() == ' ')
-        part.remove_prefix(1);
-    bool negative = false;
-    if (!part.empty() && (part.front() == '+' || part.front() == '-')) {
-        negative = part.front() == '-';
-        part.remove_prefix(1);
+    try {
+        return StrToInt(code.substr(0, dot));
+    } catch (const ConversionError&) {
+        return std::nullopt; // no integer before the "."
     }
-    if (part.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (char c : part) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 2147483648LL)
-            return std::nullopt; // no 32-bit integer
-    }
-    if (negative)
-        value = -value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return static_cast<int>(value);
 }
 
 WellClass WellClassAt(const CalcRun& run, const TextGrid& plateMap, const TextGrid& results, int column, int row)

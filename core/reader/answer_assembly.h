@@ -46,7 +46,6 @@ public:
     void clearData();
 
     bool answerRecognised() const { return m_recognised; }
-    std::size_t answerSize() const { return m_answer.size(); }
 
 private:
     void collect(bool data);

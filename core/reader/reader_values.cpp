@@ -161,36 +161,4 @@ std::string UnreadableValuesWarning(const std::vector<WellValue>& values, char d
            "как получены в лунки: " + wells + ".";
 }
 
-std::string CleanReadText(std::string_view readText)
-{
-    std::string text(readText);
-    if (const auto ok = text.find("OK"); ok != std::string::npos)
-        text.erase(ok, 2);
-    std::erase(text, ' ');
-    return text;
-}
-
-std::vector<WellValue> TakeValuesForUsedWells(std::string& readText, const TextGrid& plateMap,
-                                              char decimalSeparator)
-{
-    std::vector<WellValue> values;
-    std::string_view rest = readText;
-    ForEachWell([&](int column, int row) {
-        const std::size_t length = Utf8Prefix(rest, kValueLength);
-        const std::string_view value = rest.substr(0, length);
-        rest.remove_prefix(length);
-        if (plateMap.cell(column, row) != kEmptyWell)
-            values.push_back({column, row, FixDecimalSeparator(value, decimalSeparator)});
-    });
-    readText.erase(0, readText.size() - rest.size());
-    return values;
-}
-
-void DistributeValues(std::string& readText, const TextGrid& plateMap, TextGrid& densities,
-                      char decimalSeparator)
-{
-    for (auto& value : TakeValuesForUsedWells(readText, plateMap, decimalSeparator))
-        densities.setCell(value.column, value.row, std::move(value.text));
-}
-
 } // namespace quvo

@@ -8,10 +8,6 @@
 
 namespace quvo {
 
-// ReadText made ready for the distribution: the first "OK" deleted, then every blank.
-// Other characters, tabs included, stay.
-std::string CleanReadText(std::string_view readText);
-
 struct WellValue {
     int column = 0; // 1..12
     int row = 0;    // 1..8
@@ -19,17 +15,6 @@ struct WellValue {
 
     friend bool operator==(const WellValue&, const WellValue&) = default;
 };
-
-// Takes 96 values of 5 characters off the front of the cleaned text in plate order (A1,
-// B1, ..., H12; shorter or empty when the text runs out) and returns those of the wells the
-// plate map uses (cell not " - "), each with the given decimal separator. Values of empty
-// wells are consumed and dropped; what follows the 96 values stays in readText.
-std::vector<WellValue> TakeValuesForUsedWells(std::string& readText, const TextGrid& plateMap,
-                                              char decimalSeparator);
-
-// TakeValuesForUsedWells written into the density grid; the other wells keep their texts.
-void DistributeValues(std::string& readText, const TextGrid& plateMap, TextGrid& densities,
-                      char decimalSeparator);
 
 inline constexpr int kReadingCount = 96;
 inline constexpr int kReadingLength = 5;
@@ -46,8 +31,7 @@ struct ReadingsCheck {
 // is deleted. Data with blanks are split at blanks and line ends and must give 96 readings
 // of 5 characters each, so that one short and one long reading cannot cancel out; data
 // without blanks must hold exactly 480 characters. Anything else is refused with a message
-// naming what arrived and what was expected. Accepted readings are those the 5-character
-// distribution of the cleaned text gives.
+// naming what arrived and what was expected.
 ReadingsCheck CheckReadings(std::string_view receivedLines);
 
 // Complete readings so far in data still arriving, at most 96: for progress only.

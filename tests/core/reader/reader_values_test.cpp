@@ -10,30 +10,6 @@
 namespace quvo {
 namespace {
 
-struct CleanCase {
-    const char* name;
-    std::string readText;
-    std::string cleaned;
-};
-
-void PrintTo(const CleanCase& clean, std::ostream* out) { *out << clean.name; }
-
-class CleanReadTextTest : public testing::TestWithParam<CleanCase> {};
-
-TEST_P(CleanReadTextTest, DeletesTheFirstOkThenEveryBlank)
-{
-    EXPECT_EQ(CleanReadText(GetParam().readText), GetParam().cleaned);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CleanReadTextTest,
-    testing::Values(CleanCase{"Empty", "", ""},
-                    CleanCase{"ValuesThenOk", " 0.123 0.456OK", "0.1230.456"},
-                    CleanCase{"OnlyTheFirstOk", "a OK b OK", "abOK"},
-                    CleanCase{"OkMadeByTheDeletion", "O OKK", "OK"},
-                    CleanCase{"TabsStay", "\t0.123 \t", "\t0.123\t"}),
-    [](const testing::TestParamInfo<CleanCase>& info) { return std::string(info.param.name); });
-
 // 96 distinct values in plate order: well k (0 = A1, 1 = B1, ...) reads "k.xyz".
 std::string NinetySixValues()
 {
@@ -69,22 +45,28 @@ TextGrid DensitiesWith(const std::string& text)
     return densities;
 }
 
+// The data as accepted, written into the density grid: what an acquisition does at its end.
+void Distribute(const std::string& data, const TextGrid& plateMap, TextGrid& densities, char separator)
+{
+    const ReadingsCheck check = CheckReadings(data);
+    ASSERT_TRUE(check.accepted()) << check.error;
+    for (auto& value : ValuesForUsedWells(check.readings, plateMap, separator))
+        densities.setCell(value.column, value.row, std::move(value.text));
+}
+
 TEST(DistributeValues, FillsEveryUsedWellColumnByColumn)
 {
-    std::string readText = NinetySixValues();
     TextGrid densities = DensitiesWith("old");
-    DistributeValues(readText, PlateMapUsing([](int, int) { return true; }), densities, ',');
+    Distribute(NinetySixValues(), PlateMapUsing([](int, int) { return true; }), densities, ',');
     ForEachWell([&](int column, int row) { EXPECT_EQ(densities.cell(column, row), ValueOfWell(column, row)) << WellName(column, row); });
-    EXPECT_EQ(readText, "");
 }
 
 TEST(DistributeValues, OnlyUsedWellsTakeTheirValue)
 {
-    std::string readText = NinetySixValues();
     TextGrid densities = DensitiesWith("old");
-    // Every third well used: the values of the others are consumed all the same.
+    // Every third well used: the values of the others are read all the same.
     const auto used = [](int column, int row) { return ((column - 1) * kPlateRows + row - 1) % 3 == 0; };
-    DistributeValues(readText, PlateMapUsing(used), densities, ',');
+    Distribute(NinetySixValues(), PlateMapUsing(used), densities, ',');
     ForEachWell([&](int column, int row) {
         EXPECT_EQ(densities.cell(column, row), used(column, row) ? ValueOfWell(column, row) : "old") << WellName(column, row);
     });
@@ -94,24 +76,10 @@ TEST(DistributeValues, OnlyUsedWellsTakeTheirValue)
 
 TEST(DistributeValues, AllWellsEmptyLeavesTheGridAlone)
 {
-    std::string readText = NinetySixValues() + "rest";
     TextGrid densities = DensitiesWith("old");
     const TextGrid before = densities;
-    DistributeValues(readText, PlateMapUsing([](int, int) { return false; }), densities, ',');
+    Distribute(NinetySixValues(), PlateMapUsing([](int, int) { return false; }), densities, ',');
     EXPECT_EQ(densities, before);
-    EXPECT_EQ(readText, "rest");
-}
-
-TEST(DistributeValues, ShortAndMissingValuesAreWrittenAsTheyAre)
-{
-    std::string readText = "0.1110.2220.3";
-    TextGrid densities = DensitiesWith("old");
-    DistributeValues(readText, PlateMapUsing([](int, int) { return true; }), densities, '.');
-    EXPECT_EQ(densities.cell(1, 1), "0.111");
-    EXPECT_EQ(densities.cell(1, 2), "0.222");
-    EXPECT_EQ(densities.cell(1, 3), "0.3");
-    EXPECT_EQ(densities.cell(1, 4), "");
-    EXPECT_EQ(densities.cell(12, 8), "");
 }
 
 struct SeparatorCase {
@@ -127,8 +95,9 @@ class DecimalSeparatorTest : public testing::TestWithParam<SeparatorCase> {};
 
 TEST_P(DecimalSeparatorTest, ValuesTakeTheLocaleSeparator)
 {
-    std::string readText = GetParam().value;
-    const auto values = TakeValuesForUsedWells(readText, PlateMapUsing([](int, int) { return true; }), GetParam().separator);
+    const ReadingsCheck check = CheckReadings(GetParam().value + NinetySixValues().substr(5));
+    ASSERT_TRUE(check.accepted()) << check.error;
+    const auto values = ValuesForUsedWells(check.readings, PlateMapUsing([](int, int) { return true; }), GetParam().separator);
     ASSERT_EQ(values.size(), 96u);
     EXPECT_EQ(values.front(), (WellValue{1, 1, GetParam().written}));
 }
@@ -141,12 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SeparatorCase{"NoSeparator", "12345", ',', "12345"}),
     [](const testing::TestParamInfo<SeparatorCase>& info) { return std::string(info.param.name); });
 
-TEST(TakeValuesForUsedWells, CountsCharactersNotBytes)
+TEST(CheckReadings, CountsCharactersNotBytes)
 {
-    std::string readText = "ДаДаД0.123";
-    const auto values = TakeValuesForUsedWells(readText, PlateMapUsing([](int, int) { return true; }), '.');
-    EXPECT_EQ(values[0].text, "ДаДаД");
-    EXPECT_EQ(values[1].text, "0.123");
+    const ReadingsCheck check = CheckReadings("ДаДаД" + NinetySixValues().substr(5));
+    ASSERT_TRUE(check.accepted()) << check.error;
+    EXPECT_EQ(check.readings[0], "ДаДаД");
+    EXPECT_EQ(check.readings[1], "1.001");
 }
 
 // The data of a plate as the reader sends them: a line per answer of two columns, every
