@@ -43,6 +43,14 @@ read -r user sys wall < <(tail -n 1 "$work/time")
 awk -v u="$user" -v s="$sys" -v w="$wall" \
     'BEGIN { printf "CPU %.2f s (user %.2f, system %.2f) over %.2f s: %.1f %% of one core\n", u + s, u, s, w, 100 * (u + s) / w }'
 
+if [ -x "$build/bin/quvo_reader_wait_cpu" ]; then
+    echo
+    echo "== CPU while the desktop program waits 5 s for a silent reader (offscreen) =="
+    start_sim --silent
+    QT_QPA_PLATFORM=offscreen "$build/bin/quvo_reader_wait_cpu" 7 5 2>/dev/null || echo "the measurement failed"
+    stop_sim
+fi
+
 echo
 echo "== A full plate per delivery mode (bound: 1.1 x (pauses + transfer)) =="
 while IFS='|' read -r name options; do
