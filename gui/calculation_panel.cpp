@@ -496,12 +496,19 @@ void CalculationPanel::clearDensities()
 
 void CalculationPanel::calculate()
 {
-    RunCommand(this, [this] {
+    runCalculation();
+}
+
+std::optional<quvo::CalcRun> CalculationPanel::runCalculation()
+{
+    std::optional<quvo::CalcRun> done;
+    RunCommand(this, [this, &done] {
         const quvo::PlateLayout layout = m_sources.plateLayout();
         const quvo::Parameters parameters = m_sources.parameters();
 
         quvo::CalcWindowState state = calcState();
-        const quvo::CalcRun run = quvo::Calculate(parameters.kitText, layout, state, LocaleDecimalSeparator());
+        const quvo::CalcRun& run =
+            done.emplace(quvo::Calculate(parameters.kitText, layout, state, LocaleDecimalSeparator()));
         if (run.complete) {
             m_results->setTextGrid(state.results);
             applyLabels(state.labels);
@@ -524,6 +531,7 @@ void CalculationPanel::calculate()
             Dialogs::error(this, QString::fromStdString(*run.error));
         }
     });
+    return done;
 }
 
 void CalculationPanel::writeReport()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/calc/calc_run.h"
 #include "core/calc/calc_window_state.h"
 #include "core/project/parameters.h"
 #include "core/project/workspace.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +53,10 @@ public:
 
     quvo::CalcWindowState calcState() const;
     void setCalcState(const quvo::CalcWindowState& state);
+
+    // "Расчет" exactly as the button runs it, messages and all, for what leaves the program
+    // with its results. Nothing when a fault stopped it (the error box said why).
+    std::optional<quvo::CalcRun> runCalculation();
 
     // Opens a written report (absolute path) in the desktop's text viewer and says whether
     // it could. Tests replace it; an empty function restores the default. QUVO_NO_VIEWER=1

@@ -1,5 +1,7 @@
 #include "gui/main_window.h"
 
+#include "core/export/csv_export.h"
+#include "core/export/used_wells.h"
 #include "core/project/project_file.h"
 #include "core/text/cp1251.h"
 #include "gui/about_dialog.h"
@@ -14,17 +16,24 @@
 #include "gui/widgets/decimal_separator.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/glyphs.h"
+#include "gui/widgets/print_preview.h"
 #include "gui/workspace_view.h"
+#include "drawing/protocol_painter.h"
 #include "platform/files/file_io.h"
+#include "platform/locale/system_locale.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -39,6 +48,8 @@ namespace quvo::gui {
 namespace {
 
 const QString kProjectFilter = QStringLiteral("Файлы проекта (*.qdn)");
+const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 
 QAction* menuItem(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {})
 {
@@ -116,6 +127,11 @@ void MainWindow::createMenus()
     openAction->setIcon(OpenGlyph());
     QAction* saveAction = menuItem(fileMenu, "N6", "&Сохранить ...", QKeySequence::Save);
     saveAction->setIcon(SaveGlyph());
+    fileMenu->addSeparator();
+    QAction* exportCsvAction = menuItem(fileMenu, "ExportCsvAction", "&Экспорт CSV…");
+    QAction* protocolPdfAction = menuItem(fileMenu, "ProtocolPdfAction", "Протокол (PD&F)…");
+    // Ctrl+P is "Протокол"'s; printing takes Ctrl+Shift+P so that neither shortcut is ambiguous.
+    QAction* printAction = menuItem(fileMenu, "PrintAction", "&Печать…", QKeySequence("Ctrl+Shift+P"));
 
     QMenu* settingsMenu = menus->addMenu("&Настройки");
     settingsMenu->setObjectName("N2");
@@ -133,6 +149,9 @@ void MainWindow::createMenus()
     connect(newAction, &QAction::triggered, this, &MainWindow::newProject);
     connect(openAction, &QAction::triggered, this, &MainWindow::openProject);
     connect(saveAction, &QAction::triggered, this, &MainWindow::saveProject);
+    connect(exportCsvAction, &QAction::triggered, this, &MainWindow::exportCsv);
+    connect(protocolPdfAction, &QAction::triggered, this, &MainWindow::saveProtocolPdf);
+    connect(printAction, &QAction::triggered, this, &MainWindow::printProtocol);
     connect(readerSettingsAction, &QAction::triggered, this, &MainWindow::showReaderSettings);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(readerLogAction, &QAction::triggered, this, &MainWindow::showReaderLog);
@@ -240,6 +259,8 @@ void MainWindow::wirePanels()
             statusBar()->showMessage(unplaced);
     });
 
+    connect(m_plateLayout, &PlateLayoutPanel::statusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
     connect(m_calculation, &CalculationPanel::statusMessage, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
@@ -312,6 +333,7 @@ void MainWindow::newProject()
     m_calculation->resetLabels();
     // Old results beside a new project would go into its report.
     m_calculation->clearResults();
+    m_projectPath.clear();
     markSaved();
 }
 
@@ -336,6 +358,7 @@ void MainWindow::openProject()
         }
         workspaceView().apply(opened);
         showKitInTitle(QString::fromStdString(opened.prop.kitText));
+        m_projectPath = name;
         markSaved();
     });
 }
@@ -354,9 +377,90 @@ bool MainWindow::saveProject()
             return;
         }
         m_saved = WorkOnly(current);
+        m_projectPath = QFile::decodeName(QByteArray::fromStdString(path));
         saved = true;
     });
     return saved;
+}
+
+std::optional<quvo::CalcRun> MainWindow::calculateForOutput()
+{
+    std::optional<quvo::CalcRun> run = m_calculation->runCalculation();
+    if (!run)
+        return std::nullopt;
+    if (const auto refusal = quvo::ExportRefusal(*run)) {
+        // A failed calculation has shown its error box already; the same box again would
+        // only make the operator close it twice.
+        if (!run->error)
+            Dialogs::error(this, QString::fromStdString(*refusal));
+        return std::nullopt;
+    }
+    return run;
+}
+
+quvo::ProtocolData MainWindow::protocolData(const quvo::CalcRun& run) const
+{
+    quvo::ProtocolContext context;
+    context.date = quvo::FormatDateTime(quvo::CurrentLocalDateTime(), quvo::SystemDateTimeFormats().shortDate);
+    if (!m_projectPath.isEmpty())
+        context.fileName = QFileInfo(m_projectPath).fileName().toStdString();
+    return quvo::MakeProtocolData(workspace(), run, context);
+}
+
+void MainWindow::exportCsv()
+{
+    const std::optional<quvo::CalcRun> run = calculateForOutput();
+    if (!run)
+        return;
+    const QString chosen = Dialogs::saveFileName(this, kCsvFilter);
+    if (chosen.isEmpty())
+        return;
+    RunCommand(this, [&] {
+        const std::string bytes = quvo::ExportCsv(workspace(), *run);
+        if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(), bytes)) {
+            Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        statusBar()->showMessage(QStringLiteral("Таблица записана: ") + QDir::toNativeSeparators(chosen));
+    });
+}
+
+void MainWindow::saveProtocolPdf()
+{
+    const std::optional<quvo::CalcRun> run = calculateForOutput();
+    if (!run)
+        return;
+    const QString chosen = Dialogs::saveFileName(this, kPdfFilter);
+    if (chosen.isEmpty())
+        return;
+    RunCommand(this, [&] {
+        const QByteArray pdf = quvo::ProtocolPdf(protocolData(*run));
+        if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(),
+                                                         std::string_view(pdf.constData(), pdf.size()))) {
+            Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        statusBar()->showMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(chosen));
+    });
+}
+
+void MainWindow::printProtocol()
+{
+    const std::optional<quvo::CalcRun> run = calculateForOutput();
+    if (!run)
+        return;
+    RunCommand(this, [&] {
+        const quvo::ProtocolData data = protocolData(*run);
+        QPrinter printer(QPrinter::HighResolution);
+        // The printer keeps its own margins; the protocol places itself on the paper around them.
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setDocName(QString::fromStdString(data.title));
+        ShowPrintPreview(this, printer, [&data](QPrinter& target) {
+            QPainter painter(&target);
+            quvo::PaintProtocol(painter, target, data);
+        });
+    });
 }
 
 void MainWindow::showReaderSettings()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/calc/calc_run.h"
+#include "core/export/protocol_data.h"
 #include "core/project/workspace.h"
 
 #include <QMainWindow>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -54,6 +57,12 @@ public slots:
     void openProject();
     // Returns false when the operator cancelled or the file could not be written.
     bool saveProject();
+    // The results after a fresh "Расчет", out of the program: the table for a LIMS or a
+    // spreadsheet, the protocol as a PDF file and on paper. Nothing leaves when the
+    // densities are incomplete or the calculation failed.
+    void exportCsv();
+    void saveProtocolPdf();
+    void printProtocol();
     void showReaderSettings();
     // The reader log as a window of its own.
     void showReaderLog();
@@ -79,6 +88,9 @@ private:
     QMdiSubWindow* addChild(QWidget* child, Qt::WindowFlags flags);
     void showKitInTitle(const QString& kitText);
     WorkspaceView workspaceView() const;
+    // "Расчет" as its button runs it; the run when its results may leave the program.
+    std::optional<quvo::CalcRun> calculateForOutput();
+    quvo::ProtocolData protocolData(const quvo::CalcRun& run) const;
 
     // Unsaved work: what a project file keeps, apart from results and the reader log, differs
     // from what was last saved, opened or begun with "Новый".
@@ -101,6 +113,8 @@ private:
 
     bool m_closeAfterAcquisition = false;
     quvo::Workspace m_saved;
+    // The file last opened or saved; empty for a project that has none.
+    QString m_projectPath;
 };
 
 } // namespace quvo::gui

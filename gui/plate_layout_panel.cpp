@@ -1,15 +1,18 @@
 #include "gui/plate_layout_panel.h"
 
 #include "core/kits/fill.h"
+#include "core/plate/sample_import.h"
 #include "core/plate/sample_list.h"
 #include "core/project/parameters.h"
 #include "gui/widgets/compact_cell_delegate.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/list_combo.h"
 #include "gui/widgets/string_grid.h"
+#include "platform/files/file_io.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +106,10 @@ void PlateLayoutPanel::createSampleList()
     auto* deleteSampleAction = sampleMenu->addAction("Удалить");
     deleteSampleAction->setObjectName("N2");
     connect(deleteSampleAction, &QAction::triggered, this, &PlateLayoutPanel::deleteSample);
+    sampleMenu->addSeparator();
+    auto* importAction = sampleMenu->addAction("Импорт списка проб…");
+    importAction->setObjectName("ImportSamples");
+    connect(importAction, &QAction::triggered, this, &PlateLayoutPanel::importSamples);
     m_samples->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_samples, &QWidget::customContextMenuRequested, this,
             [this, sampleMenu](const QPoint& at) { sampleMenu->popup(m_samples->viewport()->mapToGlobal(at)); });
@@ -317,6 +324,26 @@ void PlateLayoutPanel::deleteSample()
     const int current = std::max(m_samples->currentRow(), 1);
     quvo::DeleteSampleRow(list, current);
     setSampleList(list, current);
+}
+
+void PlateLayoutPanel::importSamples()
+{
+    const QString chosen = Dialogs::openFileName(this, QStringLiteral("Списки проб (*.csv *.txt);;Все файлы (*)"));
+    if (chosen.isEmpty())
+        return;
+    std::string bytes;
+    if (const auto error = quvo::ReadWholeFile(QFile::encodeName(chosen).toStdString(), bytes)) {
+        Dialogs::error(this, q(*error));
+        return;
+    }
+    const quvo::SampleImport imported = quvo::ImportSampleList(bytes);
+    if (!imported.samples) {
+        Dialogs::error(this, q(imported.error));
+        return;
+    }
+    setSampleList(*imported.samples, 1);
+    emit statusMessage(QStringLiteral("Список проб загружен, проб: %1. «Заполнить» разложит его по планшету.")
+                           .arg(imported.samples->rows.size()));
 }
 
 void PlateLayoutPanel::takeFirstWellFrom(int column, int row)

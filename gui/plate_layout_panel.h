@@ -37,6 +37,8 @@ signals:
     // "Заполнить" laid out a new map; `unplaced` names the samples that did not fit, or is
     // empty.
     void plateFilled(const QString& unplaced);
+    // A note for the status bar.
+    void statusMessage(const QString& text);
 
 public slots:
     // "Заполнить": the map for the current kit from the first well on.
@@ -45,6 +47,9 @@ public slots:
     void applyKitChange(const QString& kitText);
     void addSample();
     void deleteSample();
+    // "Импорт списка проб…": the sample list replaced whole from a spreadsheet file; the map
+    // stays until "Заполнить".
+    void importSamples();
     // A click on a well makes it the first well of the next fill.
     void takeFirstWellFrom(int column, int row);
     void fillEmptyWells();

@@ -27,6 +27,8 @@ int RunFill(const Context& context, const Arguments& arguments);
 int RunCalc(const Context& context, const Arguments& arguments);
 int RunReport(const Context& context, const Arguments& arguments);
 int RunRead(const Context& context, const Arguments& arguments);
+int RunExport(const Context& context, const Arguments& arguments);
+int RunImportSamples(const Context& context, const Arguments& arguments);
 
 // The command of that name run on the arguments; none when there is no such command.
 std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments);

@@ -28,8 +28,8 @@ int Calc(const Context& context, const CommandLine&, Workspace& workspace)
 const CommandSpec& CalcCommand()
 {
     static const CommandSpec command{
-        .name = "calc", .usage = "PROJECT.qdn", .output = OutputFile::Forbidden, .options = {},
-        .checkOptions = nullptr, .run = Calc};
+        .name = "calc", .usage = "PROJECT.qdn", .output = OutputFile::Forbidden, .extraFiles = {},
+        .options = {}, .checkOptions = nullptr, .run = Calc};
     return command;
 }
 

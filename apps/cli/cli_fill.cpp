@@ -24,8 +24,8 @@ int Fill(const Context& context, const CommandLine& line, Workspace& workspace)
 const CommandSpec& FillCommand()
 {
     static const CommandSpec command{
-        .name = "fill", .usage = "PROJECT.qdn [-o OUT.qdn]", .output = OutputFile::Optional, .options = {},
-        .checkOptions = nullptr, .run = Fill};
+        .name = "fill", .usage = "PROJECT.qdn [-o OUT.qdn]", .output = OutputFile::Optional,
+        .extraFiles = {}, .options = {}, .checkOptions = nullptr, .run = Fill};
     return command;
 }
 

@@ -158,6 +158,7 @@ const CommandSpec& ReadCommand()
         .name = "read",
         .usage = "PROJECT.qdn --port=N [--timeout=S] [--transcript=FILE] [-o OUT.qdn]",
         .output = OutputFile::Optional,
+        .extraFiles = {},
         .options = {"port", "timeout", "transcript"},
         .checkOptions = CheckReadOptions,
         .run = Read};

@@ -2,8 +2,16 @@
 #include "apps/cli/cli_support.h"
 
 #include "core/calc/calculation.h"
+#include "core/export/protocol_data.h"
+#include "core/export/used_wells.h"
 #include "core/report/report.h"
+#include "platform/locale/system_locale.h"
 
+#ifdef QUVO_CLI_HAS_PDF
+#include "apps/cli/cli_protocol_pdf.h"
+#endif
+
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -17,8 +25,43 @@ std::string TerminalText(std::string text)
     return text;
 }
 
+std::optional<std::string> CheckReportOptions(const CommandLine& line)
+{
+    const std::string format = line.option("format").value_or("text");
+    if (format != "text" && format != "pdf")
+        return "--format must be text or pdf";
+#ifndef QUVO_CLI_HAS_PDF
+    if (format == "pdf")
+        return "this build has no PDF support (it was built without Qt Gui)";
+#endif
+    return std::nullopt;
+}
+
+#ifdef QUVO_CLI_HAS_PDF
+// The signed protocol: unlike the text report, it is never written for a plate the
+// calculation could not finish, since a printed page would pass for a result.
+int PdfReport(const Context& context, const CommandLine& line, Workspace& workspace)
+{
+    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    if (const auto refusal = ExportRefusal(run))
+        return CommandError(context, *refusal);
+    const ProtocolContext where{
+        .date = FormatDateTime(CurrentLocalDateTime(), SystemDateTimeFormats().shortDate),
+        .fileName = std::filesystem::path(line.files.front()).filename().string(),
+        .archive = std::nullopt};
+    if (auto status = WriteOutput(context, *line.output, ProtocolPdfBytes(MakeProtocolData(workspace, run, where))))
+        return *status;
+    return kExitOk;
+}
+#endif
+
 int Report(const Context& context, const CommandLine& line, Workspace& workspace)
 {
+#ifdef QUVO_CLI_HAS_PDF
+    if (line.option("format") == "pdf")
+        return PdfReport(context, line, workspace);
+#endif
+
     // "Расчет" first, as the operator would press it; a refused or failed calculation
     // leaves the windows as they are, and the report copies whatever they hold.
     const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
@@ -42,8 +85,8 @@ int Report(const Context& context, const CommandLine& line, Workspace& workspace
 const CommandSpec& ReportCommand()
 {
     static const CommandSpec command{
-        .name = "report", .usage = "PROJECT.qdn -o REPORT.txt", .output = OutputFile::Required, .options = {},
-        .checkOptions = nullptr, .run = Report};
+        .name = "report", .usage = "PROJECT.qdn [--format=text|pdf] -o REPORT", .output = OutputFile::Required,
+        .extraFiles = {}, .options = {"format"}, .checkOptions = CheckReportOptions, .run = Report};
     return command;
 }
 

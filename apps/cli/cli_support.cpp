@@ -109,7 +109,7 @@ int RunCommand(const CommandSpec& command, const Context& context, const Argumen
     const bool outputFits = command.output == OutputFile::Optional
         || (command.output == OutputFile::Forbidden && !line->output)
         || (command.output == OutputFile::Required && line->output && !line->output->empty());
-    if (line->files.size() != 1 || !outputFits)
+    if (line->files.size() != 1 + command.extraFiles.size() || !outputFits)
         return UsageError(context, command.name, "expected " + std::string(command.usage));
     if (command.checkOptions)
         if (const auto message = command.checkOptions(*line))
@@ -125,10 +125,16 @@ int RunFill(const Context& context, const Arguments& arguments) { return RunComm
 int RunCalc(const Context& context, const Arguments& arguments) { return RunCommand(CalcCommand(), context, arguments); }
 int RunReport(const Context& context, const Arguments& arguments) { return RunCommand(ReportCommand(), context, arguments); }
 int RunRead(const Context& context, const Arguments& arguments) { return RunCommand(ReadCommand(), context, arguments); }
+int RunExport(const Context& context, const Arguments& arguments) { return RunCommand(ExportCommand(), context, arguments); }
+int RunImportSamples(const Context& context, const Arguments& arguments)
+{
+    return RunCommand(ImportSamplesCommand(), context, arguments);
+}
 
 std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments)
 {
-    for (const CommandSpec* command : {&FillCommand(), &CalcCommand(), &ReportCommand(), &ReadCommand()})
+    for (const CommandSpec* command : {&FillCommand(), &CalcCommand(), &ReportCommand(), &ReadCommand(),
+                                       &ExportCommand(), &ImportSamplesCommand()})
         if (command->name == name)
             return RunCommand(*command, context, arguments);
     return std::nullopt;

@@ -50,11 +50,13 @@ std::optional<int> WriteOutput(const Context& context, const std::string& path, 
 enum class OutputFile { Optional, Forbidden, Required };
 
 // One command of quvo-cli: what its command line must hold, and what it does with the
-// project it names. Every command takes exactly one PROJECT.qdn.
+// project it names. Every command takes one PROJECT.qdn first, then the files named in
+// extraFiles, in that order (line.files[1], ...).
 struct CommandSpec {
     std::string_view name;
     std::string_view usage; // the expected arguments, for "expected ..."
     OutputFile output = OutputFile::Optional;
+    std::vector<std::string_view> extraFiles; // e.g. {"SAMPLES.csv"}
     std::vector<std::string_view> options; // known --name=value options
     // Checks the options before the project is loaded; a message is a usage error.
     std::optional<std::string> (*checkOptions)(const CommandLine& line) = nullptr;
@@ -69,5 +71,7 @@ const CommandSpec& FillCommand();
 const CommandSpec& CalcCommand();
 const CommandSpec& ReportCommand();
 const CommandSpec& ReadCommand();
+const CommandSpec& ExportCommand();
+const CommandSpec& ImportSamplesCommand();
 
 } // namespace quvo::cli

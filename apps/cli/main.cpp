@@ -15,7 +15,13 @@ Works on Quvo project files (.qdn) without the desktop program.
 Commands:
   fill PROJECT.qdn [-o OUT.qdn]      lay out the plate ("Заполнить") and save the project
   calc PROJECT.qdn                   run "Расчет" and print the outcome as JSON
-  report PROJECT.qdn -o REPORT.txt   run "Расчет" and write the test report ("Протокол")
+  report PROJECT.qdn [--format=text|pdf] -o REPORT
+                                     run "Расчет" and write the test report ("Протокол"),
+                                     or with pdf the A4 protocol to sign and file
+  export PROJECT.qdn [-o OUT.csv]    run "Расчет" and write the used wells as a CSV table
+  import-samples PROJECT.qdn SAMPLES.csv [-o OUT.qdn]
+                                     replace the sample list from a CSV or tab-separated
+                                     file and save (no "Заполнить")
   read PROJECT.qdn --port=N [--timeout=S] [--transcript=FILE] [-o OUT.qdn]
                                      read the densities from the microplate reader and save;
                                      give up after S seconds without a word from the reader

@@ -12,11 +12,13 @@
 #include "gui/reader_log_window.h"
 #include "gui/reader_settings_dialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -175,6 +177,9 @@ private slots:
         QTest::newRow("Новый") << "N4" << "Новый" << true << false << QKeySequence("Ctrl+N");
         QTest::newRow("Открыть") << "N5" << "Открыть ..." << true << true << QKeySequence("Ctrl+O");
         QTest::newRow("Сохранить") << "N6" << "Сохранить ..." << true << true << QKeySequence("Ctrl+S");
+        QTest::newRow("Экспорт CSV") << "ExportCsvAction" << "Экспорт CSV…" << true << false << QKeySequence();
+        QTest::newRow("Протокол (PDF)") << "ProtocolPdfAction" << "Протокол (PDF)…" << true << false << QKeySequence();
+        QTest::newRow("Печать") << "PrintAction" << "Печать…" << true << false << QKeySequence("Ctrl+Shift+P");
         QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false << QKeySequence();
         QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false << QKeySequence();
         QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence("F1");
@@ -193,6 +198,25 @@ private slots:
         QCOMPARE(action->shortcut(), shortcut);
         QCOMPARE(action->isEnabled(), enabled);
         QCOMPARE(!action->icon().isNull(), glyph);
+    }
+
+    // Two commands on one key make Qt fire neither: every shortcut must be someone's alone.
+    void shortcutsAreUnambiguous()
+    {
+        QMap<QString, QString> owners;
+        const auto claim = [&](const QKeySequence& key, const QString& owner) {
+            if (key.isEmpty())
+                return;
+            QVERIFY2(!owners.contains(key.toString()),
+                     qPrintable(key.toString() + ": " + owners.value(key.toString()) + " and " + owner));
+            owners.insert(key.toString(), owner);
+        };
+        for (const QAction* action : m_program.frame()->findChildren<QAction*>())
+            // The tool bar repeats menu items; the child windows' own system menus are Qt's.
+            if (!action->objectName().isEmpty() && !action->objectName().startsWith("MenuItem"))
+                claim(action->shortcut(), action->objectName());
+        for (const QAbstractButton* button : m_program.frame()->findChildren<QAbstractButton*>())
+            claim(button->shortcut(), button->objectName());
     }
 
     void menuTitlesAndToolBarLook()

@@ -3,6 +3,7 @@
 #include "tests/gui/program_fixture.h"
 
 #include "core/kits/fill.h"
+#include "core/plate/sample_import.h"
 #include "core/project/workspace.h"
 #include "gui/calculation_panel.h"
 #include "gui/parameters_panel.h"
@@ -10,12 +11,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using quvo::gui::Dialogs;
@@ -346,6 +349,80 @@ private slots:
         QCOMPARE(cell(1, 1), QStringLiteral(" - "));
         QCOMPARE(cell(12, 0), QStringLiteral("12"));
         QCOMPARE(cell(0, 8), QStringLiteral("H"));
+    }
+
+    void importReplacesTheWholeListAndNothingElse()
+    {
+        // A longer list, densities and results before: only the list may change.
+        add("Button3");
+        add("Button3");
+        add("Button3");
+        quvo::CalcWindowState ras = m_program.frame()->calculationPanel()->calcState();
+        ras.densities.setCell(1, 1, "0.5");
+        ras.results.setCell(1, 1, "earlier");
+        m_program.frame()->calculationPanel()->setCalcState(ras);
+        const quvo::Workspace before = m_program.frame()->workspace();
+
+        Dialogs::setNextFileName(QStringLiteral(QUVO_TEST_DATA "/samples/utf8.csv"));
+        Component<QAction>(m_rosp, "ImportSamples")->trigger();
+
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QCOMPARE(samples(), QStringList({sample("1", "Корова Зорька", "3"), sample("2", "Овца №12", "1")}));
+        QCOMPARE(headerTexts(), QStringList({"№", "Проба ", "Кол-во"}));
+        quvo::Workspace after = m_program.frame()->workspace();
+        QVERIFY(after.rosp.samples.pastEnd == quvo::SampleRow{});
+        after.rosp.samples = before.rosp.samples;
+        QVERIFY(after == before);
+        QCOMPARE(m_program.frame()->statusBar()->currentMessage(),
+                 QStringLiteral("Список проб загружен, проб: 2. «Заполнить» разложит его по планшету."));
+    }
+
+    void importRefusedKeepsTheList_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("count no number") << QByteArray("Проба;Кол-во\r\nА;1\r\nБ;x\r\n");
+        QTest::newRow("count past 9999") << QByteArray("А;10000\n");
+        QTest::newRow("negative count") << QByteArray("А;-1\n");
+        QTest::newRow("header only") << QByteArray("Проба;Кол-во\n");
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void importRefusedKeepsTheList()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("samples.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const quvo::SampleImport expected = quvo::ImportSampleList(bytes.toStdString());
+        QVERIFY(!expected.samples);
+        editSample(1, 1, "Своя проба");
+        const quvo::Workspace before = m_program.frame()->workspace();
+
+        Dialogs::setNextFileName(path);
+        Component<QAction>(m_rosp, "ImportSamples")->trigger();
+
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
+        QVERIFY(shown[0].text.contains(QString::fromStdString(expected.error)));
+        QVERIFY(m_program.frame()->workspace() == before);
+    }
+
+    void importOfAMissingFileOrCancelledChangesNothing()
+    {
+        const quvo::Workspace before = m_program.frame()->workspace();
+        Dialogs::setNextFileName(QStringLiteral(QUVO_TEST_DATA "/samples/no such file.csv"));
+        Component<QAction>(m_rosp, "ImportSamples")->trigger();
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
+
+        Dialogs::setNextFileName(QString());
+        Component<QAction>(m_rosp, "ImportSamples")->trigger();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(m_program.frame()->workspace() == before);
     }
 
 private:

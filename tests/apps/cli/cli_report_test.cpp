@@ -1,4 +1,5 @@
 #include "apps/cli/cli.h"
+#include "tests/apps/cli/cli_test_support.h"
 
 #include "core/calc/calculation.h"
 #include "core/text/cp1251.h"
@@ -32,17 +33,7 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     file << bytes;
 }
 
-// The start-up plate (kit 01, vertical, sample 1.1 in D1 and D2) with every used well measured.
-Workspace MeasuredPlate()
-{
-    Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Сидоров";
-    const char* densities[][2] = {{"1,6", "1,5"}, {"1,4", "1,3"}, {"0,1", "0,12"}, {"0,9", "0,8"}};
-    for (int row = 1; row <= 4; ++row)
-        for (int column = 1; column <= 2; ++column)
-            workspace.ras.densities.setCell(column, row, densities[row - 1][column - 1]);
-    return workspace;
-}
+using test::MeasuredPlate;
 
 class CliReport : public testing::Test {
 protected:
@@ -182,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"OutputWithoutName", {"PLATE", "-o"}},
                     UsageCase{"NoProject", {"-o", "OUT"}},
                     UsageCase{"TwoProjects", {"PLATE", "PLATE", "-o", "OUT"}},
-                    UsageCase{"UnknownOption", {"PLATE", "-o", "OUT", "--viewer=notepad"}}),
+                    UsageCase{"UnknownOption", {"PLATE", "-o", "OUT", "--viewer=notepad"}},
+                    UsageCase{"UnknownFormat", {"PLATE", "-o", "OUT", "--format=html"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,14 +1,60 @@
 #pragma once
 
+#include "core/project/workspace.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quvo::test {
+
+// The start-up plate (kit 01, vertical, sample 1.1 in D1 and D2) with every used well measured.
+inline Workspace MeasuredPlate()
+{
+    Workspace workspace = StartupWorkspace();
+    workspace.prop.operatorName = "Сидоров";
+    const char* densities[][2] = {{"1,6", "1,5"}, {"1,4", "1,3"}, {"0,1", "0,12"}, {"0,9", "0,8"}};
+    for (int row = 1; row <= 4; ++row)
+        for (int column = 1; column <= 2; ++column)
+            workspace.ras.densities.setCell(column, row, densities[row - 1][column - 1]);
+    return workspace;
+}
+
+// A shell command's standard output and exit status (-1 when it did not exit).
+struct ShellRun {
+    int status = -1;
+    std::string out;
+};
+
+inline ShellRun RunShell(const std::string& command)
+{
+    ShellRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, count);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A word for the shell, single-quoted.
+inline std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
 
 // A fresh folder per test for the command's input and output files.
 class TempFolderTest : public testing::Test {

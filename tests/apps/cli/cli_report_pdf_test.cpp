@@ -1,0 +1,135 @@
+#include "apps/cli/cli.h"
+
+#include "tests/apps/cli/cli_test_support.h"
+
+#include "core/project/project_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+namespace quvo::cli {
+namespace {
+
+using testing::ContainsRegex;
+using testing::HasSubstr;
+
+// A poppler tool's standard output; the test fails when the tool is missing or fails.
+std::string Poppler(const std::string& tool, const std::string& arguments)
+{
+    const test::ShellRun run = test::RunShell(tool + " " + arguments + " 2>&1");
+    EXPECT_EQ(run.status, 0) << tool << " failed (install poppler-utils): " << run.out;
+    return run.out;
+}
+
+// Kit 01 wants (C-)/(S+) and (C-!)/(R+!) of 2 or more.
+Workspace ValidPlate()
+{
+    Workspace workspace = test::MeasuredPlate();
+    workspace.ras.densities.setCell(1, 1, "0,04");
+    workspace.ras.densities.setCell(2, 2, "0,05");
+    return workspace;
+}
+
+struct PdfCase {
+    const char* name;
+    Workspace (*plate)();
+    int status;
+    const char* text; // in the PDF when written, on standard error when refused
+};
+
+void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.name; }
+
+class CliReportPdf : public test::TempFolderTest, public testing::WithParamInterface<PdfCase> {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+
+    int run(const Arguments& arguments)
+    {
+        const Context context{',', m_out, m_err};
+        return RunReport(context, arguments);
+    }
+
+    std::ostringstream m_out;
+    std::ostringstream m_err;
+};
+
+TEST_P(CliReportPdf, WritesTheProtocolOrRefuses)
+{
+    const PdfCase& c = GetParam();
+    const std::string project = write("плашка 7.qdn", SaveProjectFile(c.plate()));
+    const std::string pdf = path("protocol.pdf");
+
+    EXPECT_EQ(run({project, "--format=pdf", "-o", pdf}), c.status) << m_err.str();
+    EXPECT_EQ(m_out.str(), "");
+    if (c.status != kExitOk) {
+        EXPECT_THAT(m_err.str(), HasSubstr(c.text));
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        return;
+    }
+
+    EXPECT_TRUE(Contents(pdf).starts_with("%PDF-"));
+    const std::string info = Poppler("pdfinfo", test::ShellQuoted(pdf));
+    EXPECT_THAT(info, ContainsRegex("Page size: +595(\\.[0-9]+)? x 842(\\.[0-9]+)? pts"));
+    EXPECT_THAT(info, ContainsRegex("Pages: +[12]\n"));
+
+    const std::string text = Poppler("pdftotext", test::ShellQuoted(pdf) + " -");
+    EXPECT_THAT(text, HasSubstr("01 - ИФА-набор для выявления антител (парный антиген)"));
+    EXPECT_THAT(text, HasSubstr("Сидоров"));
+    EXPECT_THAT(text, HasSubstr("плашка 7.qdn")) << "the file name without its folder";
+    EXPECT_THAT(text, Not(HasSubstr(m_folder.string())));
+    EXPECT_THAT(text, HasSubstr(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliReportPdf, CliReportPdf,
+    testing::Values(
+        PdfCase{"Valid", ValidPlate, kExitOk, "Результат действителен"},
+        PdfCase{"FailedValidity", test::MeasuredPlate, kExitOk, "Результат не действителен"},
+        PdfCase{"IncompleteDensities",
+                [] {
+                    Workspace workspace = ValidPlate();
+                    workspace.ras.densities.setCell(2, 4, "");
+                    return workspace;
+                },
+                kExitError, "Заполните таблицу оптических плотностей"},
+        PdfCase{"CalculationError",
+                [] {
+                    Workspace workspace = ValidPlate();
+                    workspace.ras.densities.setCell(1, 4, "0,9,1");
+                    return workspace;
+                },
+                kExitError, "'0,9,1' is not a valid floating point value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The text report stays what it was when the format is named.
+TEST_F(CliReportPdf, TextFormatIsTheDefaultReport)
+{
+    const std::string project = write("plate.qdn", SaveProjectFile(ValidPlate()));
+    ASSERT_EQ(run({project, "-o", path("default.txt")}), kExitOk) << m_err.str();
+    ASSERT_EQ(run({project, "--format=text", "-o", path("text.txt")}), kExitOk) << m_err.str();
+    EXPECT_EQ(Contents(path("text.txt")), Contents(path("default.txt")));
+}
+
+// The program itself starts the offscreen platform when there is no display.
+TEST_F(CliReportPdf, ProgramDrawsWithoutADisplay)
+{
+    const std::string project = write("plate.qdn", SaveProjectFile(ValidPlate()));
+    const std::string pdf = path("protocol.pdf");
+    const test::ShellRun program = test::RunShell(
+        "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY " + test::ShellQuoted(QUVO_CLI) + " report "
+        + test::ShellQuoted(project) + " --format=pdf -o " + test::ShellQuoted(pdf) + " 2>&1");
+    EXPECT_EQ(program.status, kExitOk) << program.out;
+    EXPECT_THAT(Poppler("pdftotext", test::ShellQuoted(pdf) + " -"), HasSubstr("Результат действителен"));
+}
+
+} // namespace
+} // namespace quvo::cli
