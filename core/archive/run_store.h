@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quvo {
+
+// An archive that cannot be opened, read or written; the message names the path and the
+// reason. Callers show it (the desktop program in its status bar; quvo-cli exits 2).
+class ArchiveError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What one finished plate puts into the archive.
+struct NewRun {
+    std::string project;     // the bytes a save writes now (Windows-1251 .qdn)
+    std::string calcJson;    // the calculation as `quvo-cli calc` prints it
+    bool valid = true;       // the calculation showed no message
+    int kit = 0;             // 1..6
+    std::string material;    // "serum" or "milk"
+    std::string operatorName;
+    std::optional<std::string> lot; // kit lot
+    std::string file;        // the project file's name without folder; may be empty
+    std::string at;          // YYYY-MM-DDTHH:MM:SS, local time
+    std::string transcript;  // the reader's raw transcript; may be empty
+    std::vector<std::string> samples; // the sample list's names, in list order
+};
+
+struct RecordOutcome {
+    std::int64_t run = 0;
+    bool added = true; // false: the same content was stored before as `run`
+};
+
+// A stored run as listed and charted.
+struct RunSummary {
+    std::int64_t run = 0;
+    std::string at;
+    int kit = 0;
+    std::string material;
+    std::optional<std::string> lot;
+    std::string operatorName;
+    bool valid = true;
+    bool excluded = false;
+    std::string file;
+    std::vector<std::string> samples;
+};
+
+// Everything stored for a run, with its place in the hash chain.
+struct StoredRun {
+    RunSummary summary;
+    std::string project;
+    std::string calcJson;
+    std::string transcript;
+    std::string hash; // SHA-256, lower-case hex
+};
+
+struct RunFilter {
+    std::optional<int> kit;
+    std::optional<std::string> sample; // a part of any sample name, case ignored (Latin, Cyrillic)
+    std::optional<std::string> from;   // YYYY-MM-DD, inclusive
+    std::optional<std::string> to;     // YYYY-MM-DD, inclusive
+    std::optional<std::string> material;
+    std::optional<std::string> lot;
+    bool includeExcluded = true;
+};
+
+struct ChainCheck {
+    std::int64_t runs = 0;
+    std::string headHash;                    // empty for an empty archive
+    std::optional<std::int64_t> firstBroken; // the first run whose stored content no longer matches
+};
+
+// The run archive behind one small interface, so that a server database can stand in for
+// the embedded one without touching its callers. Every write is one transaction; a
+// failure leaves nothing half-stored. All members throw ArchiveError.
+class RunStore {
+public:
+    virtual ~RunStore() = default;
+
+    // Stores a run unless the same content is stored already (then its id, added false).
+    virtual RecordOutcome record(const NewRun& run) = 0;
+    // Takes a run out of quality control, with a reason; itself a recorded, hashed entry.
+    virtual void exclude(std::int64_t run, const std::string& reason, const std::string& at) = 0;
+    // Oldest first (time, then id).
+    virtual std::vector<RunSummary> runs(const RunFilter& filter) const = 0;
+    virtual std::optional<StoredRun> run(std::int64_t id) const = 0;
+    // The calculation JSON of the runs that match, oldest first, for quality control.
+    virtual std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const = 0;
+    virtual ChainCheck verify() const = 0;
+};
+
+} // namespace quvo
