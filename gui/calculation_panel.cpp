@@ -530,6 +530,8 @@ std::optional<quvo::CalcRun> CalculationPanel::runCalculation()
                 m_densities->setCurrentCell(well->second, well->first); // row, column
             Dialogs::error(this, QString::fromStdString(*run.error));
         }
+        if (run.complete && !run.error)
+            emit calculationCompleted(run, state);
     });
     return done;
 }

@@ -69,6 +69,8 @@ signals:
     void logLineWritten(const QString& line);
     // A note for the status bar; an empty text withdraws the last one.
     void statusMessage(const QString& text);
+    // "Расчет" ran to its end (densities complete, no error), leaving `state` in the panel.
+    void calculationCompleted(const quvo::CalcRun& run, const quvo::CalcWindowState& state);
 
 public slots:
     // The ten result labels back to "-"; colours and visibility stay.

@@ -5,10 +5,13 @@
 #include "core/project/project_file.h"
 #include "core/text/cp1251.h"
 #include "gui/about_dialog.h"
+#include "gui/archive_window.h"
+#include "gui/archive_recorder.h"
 #include "gui/calculation_panel.h"
 #include "gui/options_dialog.h"
 #include "gui/parameters_panel.h"
 #include "gui/plate_layout_panel.h"
+#include "gui/qc_window.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/reader_log_window.h"
 #include "gui/reader_settings_dialog.h"
@@ -94,6 +97,7 @@ MainWindow::MainWindow(QWidget* parent)
     createTestControls();
 
     m_readerLink = std::make_unique<ReaderLinkHost>();
+    m_archive = std::make_unique<ArchiveRecorder>();
     // Queued: the close runs once the acquisition's click handler has returned.
     connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, this, [this] {
         if (std::exchange(m_closeAfterAcquisition, false))
@@ -142,6 +146,11 @@ void MainWindow::createMenus()
     QAction* readerLogAction = menuItem(settingsMenu, "ReaderLogAction", "&Журнал ридера");
     QAction* transcriptAction = menuItem(settingsMenu, "SaveTranscriptAction", "Сохранить &запись обмена ...");
 
+    QMenu* archiveMenu = menus->addMenu("&Архив");
+    archiveMenu->setObjectName("ArchiveMenu");
+    QAction* archiveAction = menuItem(archiveMenu, "ArchiveAction", "&Архив…");
+    QAction* qcAction = menuItem(archiveMenu, "QcAction", "&Контроль качества…");
+
     QMenu* helpMenu = menus->addMenu("По&мощь");
     helpMenu->setObjectName("N3");
     QAction* aboutAction = menuItem(helpMenu, "N9", "&О программе ...", QKeySequence(Qt::Key_F1));
@@ -157,6 +166,8 @@ void MainWindow::createMenus()
     connect(readerLogAction, &QAction::triggered, this, &MainWindow::showReaderLog);
     connect(transcriptAction, &QAction::triggered, this, &MainWindow::saveReaderTranscript);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(archiveAction, &QAction::triggered, this, &MainWindow::showArchive);
+    connect(qcAction, &QAction::triggered, this, &MainWindow::showQualityControl);
 }
 
 void MainWindow::createToolBar()
@@ -242,6 +253,10 @@ void MainWindow::createPanelsAndDialogs()
     m_readerSettings = new ReaderSettingsDialog(*m_readerLink, this);
     m_options = new OptionsDialog(this);
     m_about = new AboutDialog(this);
+    const ArchiveAccess archive = [this]() -> quvo::RunStore& { return m_archive->store(); };
+    m_archiveWindow = new ArchiveWindow(archive, this);
+    m_qcWindow = new QcWindow(archive, this);
+    connect(m_archiveWindow, &ArchiveWindow::openRunRequested, this, &MainWindow::openArchivedRun);
 }
 
 void MainWindow::wirePanels()
@@ -268,6 +283,15 @@ void MainWindow::wirePanels()
             statusBar()->showMessage(text);
     });
     connect(m_calculation, &CalculationPanel::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
+    // Every completed "Расчет" into the archive; an archive out of reach is said in the status
+    // bar and the plate stays as it is.
+    connect(m_calculation, &CalculationPanel::calculationCompleted, this,
+            [this](const quvo::CalcRun& run, const quvo::CalcWindowState& state) {
+                quvo::Workspace calculated = workspace();
+                calculated.ras = state;
+                if (const auto failure = m_archive->record(calculated, run, m_projectPath, m_readerLink->transcript()))
+                    statusBar()->showMessage(*failure);
+            });
     connect(m_readerLink.get(), &ReaderLinkHost::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
     connect(m_readerLink.get(), &ReaderLinkHost::connectionChanged, m_calculation, &CalculationPanel::showConnection);
     connect(m_readerLink.get(), &ReaderLinkHost::controlsChanged, m_calculation,
@@ -404,7 +428,9 @@ quvo::ProtocolData MainWindow::protocolData(const quvo::CalcRun& run) const
     context.date = quvo::FormatDateTime(quvo::CurrentLocalDateTime(), quvo::SystemDateTimeFormats().shortDate);
     if (!m_projectPath.isEmpty())
         context.fileName = QFileInfo(m_projectPath).fileName().toStdString();
-    return quvo::MakeProtocolData(workspace(), run, context);
+    const quvo::Workspace current = workspace();
+    context.archive = m_archive->stamp(current, run);
+    return quvo::MakeProtocolData(current, run, context);
 }
 
 void MainWindow::exportCsv()
@@ -497,6 +523,40 @@ void MainWindow::showOptions()
 void MainWindow::showAbout()
 {
     m_about->exec();
+}
+
+void MainWindow::showArchive()
+{
+    m_archiveWindow->show();
+    m_archiveWindow->raise();
+    m_archiveWindow->activateWindow();
+}
+
+void MainWindow::showQualityControl()
+{
+    m_qcWindow->show();
+    m_qcWindow->raise();
+    m_qcWindow->activateWindow();
+}
+
+void MainWindow::openArchivedRun(const QByteArray& project, qint64 run)
+{
+    if (!confirmDiscard())
+        return;
+    RunCommand(this, [&] {
+        quvo::Workspace opened = workspace();
+        if (const auto error = quvo::OpenProjectFile(project.toStdString(), LocaleDecimalSeparator(), opened)) {
+            Dialogs::error(this, QString::fromStdString(*error));
+            return;
+        }
+        workspaceView().apply(opened);
+        showKitInTitle(QString::fromStdString(opened.prop.kitText));
+        // Untitled and not marked saved: "Сохранить ..." asks for a new name, closing asks first.
+        m_projectPath.clear();
+        statusBar()->showMessage(QStringLiteral("Прогон %1 из архива открыт как новый проект").arg(run));
+        raise();
+        activateWindow();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -18,10 +18,13 @@ class QMdiSubWindow;
 namespace quvo::gui {
 
 class AboutDialog;
+class ArchiveWindow;
+class ArchiveRecorder;
 class CalculationPanel;
 class OptionsDialog;
 class ParametersPanel;
 class PlateLayoutPanel;
+class QcWindow;
 class ReaderLinkHost;
 class ReaderLogWindow;
 class ReaderSettingsDialog;
@@ -46,6 +49,10 @@ public:
     ReaderSettingsDialog* readerSettingsDialog() const { return m_readerSettings; }
     OptionsDialog* optionsDialog() const { return m_options; }
     AboutDialog* aboutDialog() const { return m_about; }
+    ArchiveWindow* archiveWindow() const { return m_archiveWindow; }
+    QcWindow* qcWindow() const { return m_qcWindow; }
+    // The run archive: every completed "Расчет" goes in; the archive's windows read it.
+    ArchiveRecorder& archiveRecorder() { return *m_archive; }
 
     // What the windows hold, as a project file would save it.
     quvo::Workspace workspace() const;
@@ -70,6 +77,12 @@ public slots:
     void saveReaderTranscript();
     void showOptions();
     void showAbout();
+    // The archive's windows: the runs, and the quality-control charts over them.
+    void showArchive();
+    void showQualityControl();
+    // An archived run's project as a new, untitled project with unsaved changes: a copy to
+    // look at or save elsewhere, never written over the file it once came from.
+    void openArchivedRun(const QByteArray& project, qint64 run);
     // The hidden reader test controls: "Инициализация" opens port 1, "тест" sends edtWrite's
     // text as a command line.
     void openTestPort();
@@ -103,6 +116,7 @@ private:
     QLineEdit* m_testCommand = nullptr;
 
     std::unique_ptr<ReaderLinkHost> m_readerLink;
+    std::unique_ptr<ArchiveRecorder> m_archive;
     ParametersPanel* m_parameters = nullptr;
     PlateLayoutPanel* m_plateLayout = nullptr;
     CalculationPanel* m_calculation = nullptr;
@@ -110,6 +124,8 @@ private:
     ReaderSettingsDialog* m_readerSettings = nullptr;
     OptionsDialog* m_options = nullptr;
     AboutDialog* m_about = nullptr;
+    ArchiveWindow* m_archiveWindow = nullptr;
+    QcWindow* m_qcWindow = nullptr;
 
     bool m_closeAfterAcquisition = false;
     quvo::Workspace m_saved;

@@ -43,8 +43,18 @@ for kit in 1 2 3 4 5 6; do
     fi
 done
 
+echo
+echo "== quvo-cli qc over 10,000 archived runs, calculation JSON to chart JSON (target: under 200 ms) =="
+"$build/bin/quvo_qc_bench" --benchmark_min_time=0.2 --benchmark_counters_tabular=true
+
 if [ -x "$build/bin/quvo_protocol_bench" ]; then
     echo
     echo "== PDF protocol of a full plate per kit (target: under 1 s) =="
     QT_QPA_PLATFORM=offscreen "$build/bin/quvo_protocol_bench" --benchmark_min_time=0.2 --benchmark_counters_tabular=true
+fi
+
+if [ -x "$build/bin/quvo_archive_bench" ]; then
+    echo
+    echo "== Run archive with 100,000 runs stored (targets: record under 20 ms, runs under 200 ms) =="
+    "$build/bin/quvo_archive_bench" --benchmark_counters_tabular=true
 fi

@@ -29,6 +29,8 @@ int RunReport(const Context& context, const Arguments& arguments);
 int RunRead(const Context& context, const Arguments& arguments);
 int RunExport(const Context& context, const Arguments& arguments);
 int RunImportSamples(const Context& context, const Arguments& arguments);
+// The archive's quality control (only in a build with the run archive).
+int RunQc(const Context& context, const Arguments& arguments);
 
 // The command of that name run on the arguments; none when there is no such command.
 std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments);

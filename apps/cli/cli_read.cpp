@@ -29,6 +29,15 @@ void OnInterrupt(int) { g_interrupted = 1; }
 // Ctrl+C handled by us for as long as the acquisition runs, and as before afterwards.
 class InterruptScope final {
 public:
+#ifdef _WIN32
+    // The C runtime turns the console's Ctrl+C into SIGINT; there is no sigaction.
+    InterruptScope()
+    {
+        g_interrupted = 0;
+        m_previous = std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptScope() { std::signal(SIGINT, m_previous); }
+#else
     InterruptScope()
     {
         g_interrupted = 0;
@@ -38,12 +47,17 @@ public:
         ::sigaction(SIGINT, &action, &m_previous);
     }
     ~InterruptScope() { ::sigaction(SIGINT, &m_previous, nullptr); }
+#endif
 
     InterruptScope(const InterruptScope&) = delete;
     InterruptScope& operator=(const InterruptScope&) = delete;
 
 private:
+#ifdef _WIN32
+    void (*m_previous)(int) = nullptr;
+#else
     struct sigaction m_previous {};
+#endif
 };
 
 struct ReadOptions {

@@ -10,6 +10,9 @@
 #ifdef QUVO_CLI_HAS_PDF
 #include "apps/cli/cli_protocol_pdf.h"
 #endif
+#ifdef QUVO_CLI_HAS_ARCHIVE
+#include "apps/cli/cli_archive.h"
+#endif
 
 #include <filesystem>
 #include <ostream>
@@ -30,6 +33,8 @@ std::optional<std::string> CheckReportOptions(const CommandLine& line)
     const std::string format = line.option("format").value_or("text");
     if (format != "text" && format != "pdf")
         return "--format must be text or pdf";
+    if (line.option("archive") && format != "pdf")
+        return "--archive goes with --format=pdf (the archive's stamp is on the PDF protocol)";
 #ifndef QUVO_CLI_HAS_PDF
     if (format == "pdf")
         return "this build has no PDF support (it was built without Qt Gui)";
@@ -45,10 +50,14 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
     const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
     if (const auto refusal = ExportRefusal(run))
         return CommandError(context, *refusal);
-    const ProtocolContext where{
+    ProtocolContext where{
         .date = FormatDateTime(CurrentLocalDateTime(), SystemDateTimeFormats().shortDate),
         .fileName = std::filesystem::path(line.files.front()).filename().string(),
         .archive = std::nullopt};
+#ifdef QUVO_CLI_HAS_ARCHIVE
+    // An archived plate's page names its place in the archive's chain.
+    where.archive = FindArchiveStamp(context, line.option("archive"), workspace, run);
+#endif
     if (auto status = WriteOutput(context, *line.output, ProtocolPdfBytes(MakeProtocolData(workspace, run, where))))
         return *status;
     return kExitOk;
@@ -85,8 +94,8 @@ int Report(const Context& context, const CommandLine& line, Workspace& workspace
 const CommandSpec& ReportCommand()
 {
     static const CommandSpec command{
-        .name = "report", .usage = "PROJECT.qdn [--format=text|pdf] -o REPORT", .output = OutputFile::Required,
-        .extraFiles = {}, .options = {"format"}, .checkOptions = CheckReportOptions, .run = Report};
+        .name = "report", .usage = "PROJECT.qdn [--format=text|pdf] [--archive=DB] -o REPORT", .output = OutputFile::Required,
+        .extraFiles = {}, .options = {"format", "archive"}, .checkOptions = CheckReportOptions, .run = Report};
     return command;
 }
 

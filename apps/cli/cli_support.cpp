@@ -109,11 +109,14 @@ int RunCommand(const CommandSpec& command, const Context& context, const Argumen
     const bool outputFits = command.output == OutputFile::Optional
         || (command.output == OutputFile::Forbidden && !line->output)
         || (command.output == OutputFile::Required && line->output && !line->output->empty());
-    if (line->files.size() != 1 + command.extraFiles.size() || !outputFits)
+    const std::size_t projects = command.runWithoutProject ? 0 : 1;
+    if (line->files.size() != projects + command.extraFiles.size() || !outputFits)
         return UsageError(context, command.name, "expected " + std::string(command.usage));
     if (command.checkOptions)
         if (const auto message = command.checkOptions(*line))
             return UsageError(context, command.name, *message);
+    if (command.runWithoutProject)
+        return command.runWithoutProject(context, *line);
 
     Workspace workspace = StartupWorkspace();
     if (auto status = LoadProject(context, line->files.front(), workspace))
@@ -137,6 +140,20 @@ std::optional<int> RunNamedCommand(std::string_view name, const Context& context
                                        &ExportCommand(), &ImportSamplesCommand()})
         if (command->name == name)
             return RunCommand(*command, context, arguments);
+#ifdef QUVO_CLI_HAS_ARCHIVE
+    for (const CommandSpec* command : {&RecordCommand(), &VerifyArchiveCommand(), &ExcludeCommand(), &RunsCommand()})
+        if (command->name == name)
+            return RunCommand(*command, context, arguments);
+    if (name == QcCommand().name)
+        return RunQc(context, arguments);
+#endif
+    // Commands of the full build that this one lacks (the Windows build has no run archive:
+    // no SQLite or OpenSSL there): named, so that nobody takes them for a typing error.
+    for (const std::string_view missing : {"record", "runs", "verify-archive", "exclude", "qc"})
+        if (missing == name) {
+            context.err << "quvo-cli: " << name << ": this build has no run archive (it was built without SQLite and OpenSSL)\n";
+            return kExitUsage;
+        }
     return std::nullopt;
 }
 

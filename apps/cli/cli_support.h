@@ -50,8 +50,9 @@ std::optional<int> WriteOutput(const Context& context, const std::string& path, 
 enum class OutputFile { Optional, Forbidden, Required };
 
 // One command of quvo-cli: what its command line must hold, and what it does with the
-// project it names. Every command takes one PROJECT.qdn first, then the files named in
-// extraFiles, in that order (line.files[1], ...).
+// project it names. A command with `run` takes one PROJECT.qdn first, then the files named
+// in extraFiles, in that order (line.files[1], ...); one with `runWithoutProject` (the
+// archive's commands) takes only the arguments named in extraFiles.
 struct CommandSpec {
     std::string_view name;
     std::string_view usage; // the expected arguments, for "expected ..."
@@ -62,6 +63,8 @@ struct CommandSpec {
     std::optional<std::string> (*checkOptions)(const CommandLine& line) = nullptr;
     // Runs on the loaded project and returns the exit status.
     int (*run)(const Context& context, const CommandLine& line, Workspace& workspace) = nullptr;
+    // Runs instead of `run` for a command that loads no project, and returns the exit status.
+    int (*runWithoutProject)(const Context& context, const CommandLine& line) = nullptr;
 };
 
 // Splits and checks the arguments, loads the project, runs the command.
@@ -73,5 +76,11 @@ const CommandSpec& ReportCommand();
 const CommandSpec& ReadCommand();
 const CommandSpec& ExportCommand();
 const CommandSpec& ImportSamplesCommand();
+// The run archive's commands (only in a build with quvo_store).
+const CommandSpec& RecordCommand();
+const CommandSpec& VerifyArchiveCommand();
+const CommandSpec& ExcludeCommand();
+const CommandSpec& RunsCommand();
+const CommandSpec& QcCommand();
 
 } // namespace quvo::cli

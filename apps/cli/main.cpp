@@ -4,7 +4,17 @@
 #include <clocale>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -27,6 +37,23 @@ Commands:
                                      give up after S seconds without a word from the reader
                                      (30 by default, 0 waits for ever); FILE keeps the raw
                                      exchange, one line per piece sent (>) or received (<)
+  record PROJECT.qdn [--archive=DB] [--at=YYYY-MM-DDTHH:MM:SS] [--lot=TEXT] [--transcript=FILE]
+                                     run "Расчет" and keep the run in the archive; prints its id
+  verify-archive [--archive=DB]      check the archive's hash chain; prints runs and head hash
+  exclude RUN --reason=TEXT [--archive=DB]
+                                     take a run out of quality control (kept in the archive)
+  runs [--archive=DB] [--kit=K] [--sample=TEXT] [--from=YYYY-MM-DD] [--to=YYYY-MM-DD]
+                                     list the archived runs as JSON, oldest first; the archive
+                                     is DB, else $QUVO_ARCHIVE, else
+                                     $XDG_DATA_HOME/Quvo/archive.sqlite
+  qc --kit=K --figure=NAME [--archive=DB] [--material=serum|milk] [--lot=TEXT]
+     [--format=json|csv|svg|png] [-o OUT]
+                                     the Levey-Jennings chart of a result label (s0 ... s5,
+                                     ot1, ot2, dC0, dC1) across the kit's archived runs: the
+                                     baseline, z scores and Westgard rules as JSON or CSV, or
+                                     drawn as SVG or PNG
+  qc --kit=K --list-figures [--archive=DB]
+                                     the ten figures with the label texts of the kit's latest run
 
 Options:
   --decimal-separator=SEP   "," or "."; the locale's separator (LC_NUMERIC) by default
@@ -36,11 +63,53 @@ Exit status: 0 when the command ran to its end, 1 when an error ended it,
 2 for a usage error or a file that cannot be read or written.
 )";
 
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16; the commands take UTF-8 like on Linux, and
+// the file functions of the platform layer open UTF-8 names through the wide calls. The
+// output goes out as the bytes the commands wrote (no CR added before LF), and the
+// console shows the UTF-8 messages as text.
+std::vector<std::string> Utf8Arguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    for (int i = 0; wide && i < count; ++i) {
+        const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+        if (size > 1)
+            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+void PrepareConsole()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+    ::SetConsoleOutputCP(CP_UTF8);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     std::setlocale(LC_ALL, "");
+#ifdef _WIN32
+    PrepareConsole();
+    std::vector<std::string> utf8 = Utf8Arguments();
+    std::vector<char*> utf8Pointers;
+    for (std::string& argument : utf8)
+        utf8Pointers.push_back(argument.data());
+    utf8Pointers.push_back(nullptr);
+    if (!utf8.empty()) {
+        argc = static_cast<int>(utf8.size());
+        argv = utf8Pointers.data();
+    }
+#endif
     char separator = quvo::SystemDecimalSeparator();
 
     int index = 1;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quvo {
@@ -33,6 +34,13 @@ struct NewRun {
 struct RecordOutcome {
     std::int64_t run = 0;
     bool added = true; // false: the same content was stored before as `run`
+    std::string hash;  // the run's SHA-256 in the chain, lower-case hex
+};
+
+enum class ExcludeOutcome {
+    Excluded,
+    AlreadyExcluded, // nothing recorded: the run was excluded before
+    NoSuchRun,
 };
 
 // A stored run as listed and charted.
@@ -72,6 +80,9 @@ struct ChainCheck {
     std::int64_t runs = 0;
     std::string headHash;                    // empty for an empty archive
     std::optional<std::int64_t> firstBroken; // the first run whose stored content no longer matches
+    // What broke at firstBroken, for the operator: the run itself, its exclusion, or an
+    // entry missing before it.
+    std::string brokenDetail;
 };
 
 // The run archive behind one small interface, so that a server database can stand in for
@@ -84,10 +95,13 @@ public:
     // Stores a run unless the same content is stored already (then its id, added false).
     virtual RecordOutcome record(const NewRun& run) = 0;
     // Takes a run out of quality control, with a reason; itself a recorded, hashed entry.
-    virtual void exclude(std::int64_t run, const std::string& reason, const std::string& at) = 0;
+    virtual ExcludeOutcome exclude(std::int64_t run, const std::string& reason, const std::string& at) = 0;
     // Oldest first (time, then id).
     virtual std::vector<RunSummary> runs(const RunFilter& filter) const = 0;
     virtual std::optional<StoredRun> run(std::int64_t id) const = 0;
+    // The stored run with this content (project bytes and calculation JSON), if any: what
+    // the protocol of the plate on show names as its archive entry.
+    virtual std::optional<StoredRun> findByContent(const std::string& project, const std::string& calcJson) const = 0;
     // The calculation JSON of the runs that match, oldest first, for quality control.
     virtual std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const = 0;
     virtual ChainCheck verify() const = 0;

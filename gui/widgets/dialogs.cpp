@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
@@ -16,6 +17,7 @@ struct Seam {
     QList<Dialogs::Shown> shown;
     QQueue<QString> fileNames;
     QQueue<Dialogs::Answer> answers;
+    QQueue<std::optional<QString>> texts;
 };
 
 Seam& seam()
@@ -76,6 +78,22 @@ Dialogs::Answer Dialogs::ask(QWidget* parent, const QString& question)
     }
 }
 
+std::optional<QString> Dialogs::askText(QWidget* parent, const QString& question)
+{
+    if (seam().recording) {
+        seam().shown.append({Shown::TextQuestion, question});
+        return seam().texts.isEmpty() ? std::nullopt : seam().texts.dequeue();
+    }
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QApplication::applicationName());
+    dialog.setLabelText(question);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Отмена"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
 QString Dialogs::openFileName(QWidget* parent, const QString& filter)
 {
     if (seam().recording)
@@ -111,6 +129,11 @@ void Dialogs::setNextFileName(const QString& name)
 void Dialogs::setNextAnswer(Answer answer)
 {
     seam().answers.enqueue(answer);
+}
+
+void Dialogs::setNextText(const std::optional<QString>& text)
+{
+    seam().texts.enqueue(text);
 }
 
 } // namespace quvo::gui

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace quvo::gui {
@@ -22,19 +24,23 @@ public:
     enum class Answer { Yes, No, Cancel };
     static Answer ask(QWidget* parent, const QString& question);
 
+    // A line of text asked for, with OK and Отмена; nothing when cancelled.
+    static std::optional<QString> askText(QWidget* parent, const QString& question);
+
     // The open and save dialogs with the given filter; an empty name means cancelled.
     static QString openFileName(QWidget* parent, const QString& filter);
     static QString saveFileName(QWidget* parent, const QString& filter);
 
     // The test seam.
     struct Shown {
-        enum Kind { Message, Error, Question } kind;
+        enum Kind { Message, Error, Question, TextQuestion } kind;
         QString text; // as the operator reads it
     };
     static void startRecording();
     static QList<Shown> takeShown();
     static void setNextFileName(const QString& name); // an empty name cancels the dialog
     static void setNextAnswer(Answer answer);          // without one, a question is answered Нет
+    static void setNextText(const std::optional<QString>& text); // without one, a text question is cancelled
 };
 
 } // namespace quvo::gui

@@ -2,7 +2,12 @@
 
 #include <clocale>
 #include <ctime>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <langinfo.h>
+#endif
 
 namespace quvo {
 
@@ -17,16 +22,33 @@ char SystemDecimalSeparator()
 DateTimeFormats SystemDateTimeFormats()
 {
     const char* name = std::setlocale(LC_TIME, nullptr);
+#ifdef _WIN32
+    // The C library names its locales after the language ("Russian_Russia.1251"), and the
+    // user's own formats come from the regional settings, already in the pattern form.
+    if (name && std::string_view(name).starts_with("Russian"))
+        return RussianDateTimeFormats();
+    auto setting = [](LCTYPE type, const char* fallback) {
+        char pattern[80];
+        const int size = ::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, pattern, sizeof pattern);
+        return size > 1 ? std::string(pattern, static_cast<std::size_t>(size - 1)) : std::string(fallback);
+    };
+    return {setting(LOCALE_SSHORTDATE, "dd.MM.yyyy"), setting(LOCALE_STIMEFORMAT, "H:mm:ss")};
+#else
     if (name && std::string_view(name).substr(0, 2) == "ru")
         return RussianDateTimeFormats();
     return {PatternFromStrftime(nl_langinfo(D_FMT)), PatternFromStrftime(nl_langinfo(T_FMT))};
+#endif
 }
 
 LocalDateTime CurrentLocalDateTime()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 

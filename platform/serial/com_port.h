@@ -17,12 +17,16 @@
 namespace quvo {
 
 class ComPortReadThread;
+#ifdef _WIN32
+class Win32SerialLine;
+#endif
 
 // "COM" + the number in decimal.
 std::string ComPortName(std::uint32_t portNumber);
 
 // The device of port n: the entry "COMn" in the folder named by QUVO_SERIAL_DIR when that
-// is set, otherwise /dev/ttyS(n-1). Port 0 has no device (empty result).
+// is set, otherwise /dev/ttyS(n-1); on Windows \\.\COMn. Port 0 has no device (empty
+// result).
 std::string ComPortDevice(std::uint32_t portNumber);
 
 // One serial port, opened exclusively for one use and closed by the destructor. A read
@@ -57,7 +61,12 @@ public:
 private:
     friend class ComPortReadThread;
 
+#ifdef _WIN32
+    void* m_handle = nullptr; // HANDLE, opened for overlapped I/O
+    std::unique_ptr<Win32SerialLine> m_line; // the overlapped steps, for the read thread and write
+#else
     int m_handle = -1;
+#endif
     std::string m_portName;
     UiThreadCalls& m_uiThread;
     std::unique_ptr<ComPortReadThread> m_readThread;
@@ -78,15 +87,19 @@ public:
 
 private:
     void run();
+#ifndef _WIN32
     bool readWaiting(); // false: the thread ends
+#endif
     void deliver();
 
     std::uint8_t m_buffer[kBufferSize]{};
     ComPort& m_port;
     std::size_t m_bytesRead = 0;
     UiThreadCalls::Channel m_channel;
+#ifndef _WIN32
     int m_wakeRead = -1;  // self-pipe: the destructor writes to end the thread's wait
     int m_wakeWrite = -1;
+#endif
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -10,6 +10,7 @@
 #include "gui/reader_log_window.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/string_grid.h"
+#include "tests/gui/program_fixture.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -121,6 +122,7 @@ void CalculationPanelTest::init()
     m_viewerOpens = true;
     m_startDir = QDir::currentPath();
 
+    quvo::test::UseTemporaryArchive();
     m_frame = std::make_unique<quvo::gui::MainWindow>();
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));

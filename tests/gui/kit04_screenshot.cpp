@@ -10,8 +10,10 @@
 #include "gui/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -28,6 +30,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Quvo");
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as in the laboratory
     quvo::gui::Dialogs::startRecording(); // the validity messages must not block
+    // A picture is no run of the laboratory's: its "Расчет" goes into a throwaway archive.
+    QTemporaryDir archive;
+    qputenv("QUVO_ARCHIVE", QFile::encodeName(archive.filePath("archive.sqlite")));
 
     quvo::gui::MainWindow frame;
     frame.show();

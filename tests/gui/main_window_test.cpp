@@ -182,6 +182,8 @@ private slots:
         QTest::newRow("Печать") << "PrintAction" << "Печать…" << true << false << QKeySequence("Ctrl+Shift+P");
         QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false << QKeySequence();
         QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false << QKeySequence();
+        QTest::newRow("Архив") << "ArchiveAction" << "Архив…" << true << false << QKeySequence();
+        QTest::newRow("Контроль качества") << "QcAction" << "Контроль качества…" << true << false << QKeySequence();
         QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence("F1");
         QTest::newRow("tool bar Открыть") << "MenuItem3" << "Открыть ..." << true << true << QKeySequence();
         QTest::newRow("tool bar Сохранить") << "MenuItem4" << "Сохранить ..." << true << true << QKeySequence();

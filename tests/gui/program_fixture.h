@@ -6,12 +6,25 @@
 #include "gui/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 namespace quvo::test {
+
+// Every "Расчет" goes into the run archive: a test's go into a fresh file of its own in a
+// temporary folder, never into the user's. Returns the file's path.
+inline QString UseTemporaryArchive()
+{
+    static QTemporaryDir folder;
+    static int count = 0;
+    const QString path = folder.filePath(QStringLiteral("archive-%1.sqlite").arg(++count));
+    qputenv("QUVO_ARCHIVE", QFile::encodeName(path));
+    return path;
+}
 
 class Program final {
 public:
@@ -21,6 +34,7 @@ public:
         QApplication::setApplicationName("Quvo");
         QLocale::setDefault(QLocale::c());
         gui::Dialogs::startRecording();
+        m_archive = UseTemporaryArchive();
         m_frame = std::make_unique<gui::MainWindow>();
         m_frame->show();
         m_exposed = QTest::qWaitForWindowExposed(m_frame.get());
@@ -30,8 +44,11 @@ public:
 
     bool exposed() const { return m_exposed; }
     gui::MainWindow* frame() const { return m_frame.get(); }
+    // The run archive this program records into.
+    const QString& archive() const { return m_archive; }
 
 private:
+    QString m_archive;
     std::unique_ptr<gui::MainWindow> m_frame;
     bool m_exposed = false;
 };

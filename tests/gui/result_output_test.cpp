@@ -120,6 +120,8 @@ private slots:
         for (const QString& expected : {kit.left(20), QStringLiteral("Иванов"), QStringLiteral("plate.qdn"),
                                         QStringLiteral("Результат"), QStringLiteral("Проба №1")})
             QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));
+        // Its "Расчет" went into the archive: the page names the run.
+        QVERIFY2(text.contains(QStringLiteral("Архив: запуск 1, SHA-256 ")), qPrintable(text));
         QCOMPARE(statusText(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
     }
 

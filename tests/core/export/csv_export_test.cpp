@@ -68,6 +68,13 @@ TEST(ExportCsv, AnEmptyPlateGivesTheHeaderAlone)
     EXPECT_EQ(ExportCsv(f.workspace, f.run), std::string(kBom) + std::string(kHeader));
 }
 
+// A test run of the Windows build (under Wine) has no python3 to read the file back with.
+#ifdef _WIN32
+#define QUVO_SKIP_WITHOUT_PYTHON() GTEST_SKIP() << "reads the file back with python3, which a Windows run lacks"
+#else
+#define QUVO_SKIP_WITHOUT_PYTHON() static_cast<void>(0)
+#endif
+
 // What a spreadsheet or LIMS reads: Python's csv module with ";" as the delimiter.
 nlohmann::json ReadWithPython(const std::string& bytes)
 {
@@ -91,6 +98,7 @@ nlohmann::json ReadWithPython(const std::string& bytes)
 
 TEST(ExportCsv, ReadsBackThroughPythonsCsvModule)
 {
+    QUVO_SKIP_WITHOUT_PYTHON();
     Finished f;
     f.workspace.prop.kitText = "01 \"Набор\"; серия 5";
     f.workspace.prop.operatorName = "Иванова\r\nА. Б.";
@@ -110,6 +118,7 @@ TEST(ExportCsv, ReadsBackThroughPythonsCsvModule)
 
 TEST(ExportCsv, FollowsARealCalculation)
 {
+    QUVO_SKIP_WITHOUT_PYTHON();
     // The start-up layout of kit 01, every well given a density, then "Расчет".
     Workspace workspace = StartupWorkspace();
     int used = 0;

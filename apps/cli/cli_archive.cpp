@@ -1,0 +1,194 @@
+#include "apps/cli/cli_archive.h"
+#include "apps/cli/cli_support.h"
+
+#include "core/archive/run_query.h"
+#include "core/archive/run_record.h"
+#include "core/calc/calc_json.h"
+#include "core/project/project_file.h"
+#include "platform/locale/system_locale.h"
+#include "platform/store/archive_location.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+
+namespace quvo::cli {
+
+std::unique_ptr<RunStore> OpenArchive(const Context& context, const std::optional<std::string>& option)
+{
+    try {
+        return OpenRunStore(ArchivePath(option));
+    } catch (const ArchiveError& error) {
+        context.err << "quvo-cli: " << error.what() << "\n";
+        return nullptr;
+    }
+}
+
+std::optional<ArchiveStamp> FindArchiveStamp(const Context& context, const std::optional<std::string>& option,
+                                             const Workspace& workspace, const CalcRun& run)
+{
+    try {
+        const std::string path = ArchivePath(option);
+        // Printing a protocol creates no archive.
+        std::error_code error;
+        if (!std::filesystem::exists(path, error))
+            return std::nullopt;
+        const auto store = OpenRunStore(path);
+        const auto stored = store->findByContent(SaveProjectFile(workspace),
+                                                 CalcJsonText(workspace.prop.kitText, run, workspace.ras));
+        if (!stored)
+            return std::nullopt;
+        return ArchiveStamp{std::to_string(stored->summary.run), stored->hash};
+    } catch (const ArchiveError& error) {
+        context.err << "quvo-cli: " << error.what() << "\n";
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::optional<std::int64_t> RunNumber(std::string_view text)
+{
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < 1)
+        return std::nullopt;
+    return number;
+}
+
+int ArchiveFailure(const Context& context, const ArchiveError& error)
+{
+    context.err << "quvo-cli: " << error.what() << "\n";
+    return kExitUsage;
+}
+
+int VerifyArchive(const Context& context, const CommandLine& line)
+{
+    const auto store = OpenArchive(context, line.option("archive"));
+    if (!store)
+        return kExitUsage;
+    ChainCheck check;
+    try {
+        check = store->verify();
+    } catch (const ArchiveError& error) {
+        return ArchiveFailure(context, error);
+    }
+    context.out << "runs " << check.runs << "\nhead " << (check.headHash.empty() ? "-" : check.headHash) << "\n";
+    context.out.flush();
+    if (check.firstBroken)
+        return CommandError(context, "архив изменен после записи, начиная с запуска "
+                                         + std::to_string(*check.firstBroken) + ": " + check.brokenDetail);
+    return kExitOk;
+}
+
+std::optional<std::string> CheckExcludeOptions(const CommandLine& line)
+{
+    if (!RunNumber(line.files.front()))
+        return "RUN must be a run number (1 or more)";
+    if (line.option("reason").value_or("").empty())
+        return "--reason=TEXT is needed: an exclusion without a reason cannot be reviewed";
+    return std::nullopt;
+}
+
+int Exclude(const Context& context, const CommandLine& line)
+{
+    const std::int64_t run = *RunNumber(line.files.front());
+    const auto store = OpenArchive(context, line.option("archive"));
+    if (!store)
+        return kExitUsage;
+    ExcludeOutcome outcome;
+    try {
+        outcome = store->exclude(run, *line.option("reason"), ArchiveTime(CurrentLocalDateTime()));
+    } catch (const ArchiveError& error) {
+        return ArchiveFailure(context, error);
+    }
+    switch (outcome) {
+    case ExcludeOutcome::NoSuchRun: return CommandError(context, "в архиве нет запуска " + std::to_string(run));
+    case ExcludeOutcome::AlreadyExcluded:
+        return CommandError(context, "запуск " + std::to_string(run) + " уже исключен из контроля качества");
+    case ExcludeOutcome::Excluded: break;
+    }
+    context.out << run << " excluded\n";
+    context.out.flush();
+    return kExitOk;
+}
+
+std::optional<std::string> CheckRunsOptions(const CommandLine& line)
+{
+    if (const auto kit = line.option("kit"); kit && !ParseKitOption(*kit))
+        return "no kit " + *kit + " (1 to 6)";
+    for (const char* day : {"from", "to"})
+        if (const auto text = line.option(day); text && !IsArchiveDay(*text))
+            return "--" + std::string(day) + " must be a day YYYY-MM-DD";
+    if (line.option("from") && line.option("to") && *line.option("from") > *line.option("to"))
+        return "--from is after --to";
+    return std::nullopt;
+}
+
+int Runs(const Context& context, const CommandLine& line)
+{
+    RunFilter filter;
+    if (const auto kit = line.option("kit"))
+        filter.kit = ParseKitOption(*kit);
+    filter.sample = line.option("sample");
+    filter.from = line.option("from");
+    filter.to = line.option("to");
+
+    const auto store = OpenArchive(context, line.option("archive"));
+    if (!store)
+        return kExitUsage;
+    std::vector<RunSummary> runs;
+    try {
+        runs = store->runs(filter);
+    } catch (const ArchiveError& error) {
+        return ArchiveFailure(context, error);
+    }
+    using Json = nlohmann::ordered_json;
+    Json list = Json::array();
+    for (const RunSummary& run : runs)
+        list.push_back(Json{{"run", run.run},
+                            {"at", run.at},
+                            {"kit", run.kit},
+                            {"material", run.material},
+                            {"lot", run.lot ? Json(*run.lot) : Json(nullptr)},
+                            {"operator", run.operatorName},
+                            {"valid", run.valid},
+                            {"excluded", run.excluded},
+                            {"file", run.file},
+                            {"samples", run.samples}});
+    if (auto status = WriteOutput(context, "", list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
+        return *status;
+    return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec& VerifyArchiveCommand()
+{
+    static const CommandSpec command{
+        .name = "verify-archive", .usage = "[--archive=DB]", .output = OutputFile::Forbidden, .extraFiles = {},
+        .options = {"archive"}, .checkOptions = nullptr, .run = nullptr, .runWithoutProject = VerifyArchive};
+    return command;
+}
+
+const CommandSpec& ExcludeCommand()
+{
+    static const CommandSpec command{
+        .name = "exclude", .usage = "RUN --reason=TEXT [--archive=DB]", .output = OutputFile::Forbidden,
+        .extraFiles = {"RUN"}, .options = {"reason", "archive"}, .checkOptions = CheckExcludeOptions, .run = nullptr,
+        .runWithoutProject = Exclude};
+    return command;
+}
+
+const CommandSpec& RunsCommand()
+{
+    static const CommandSpec command{
+        .name = "runs", .usage = "[--archive=DB] [--kit=K] [--sample=TEXT] [--from=YYYY-MM-DD] [--to=YYYY-MM-DD]",
+        .output = OutputFile::Forbidden, .extraFiles = {}, .options = {"archive", "kit", "sample", "from", "to"},
+        .checkOptions = CheckRunsOptions, .run = nullptr, .runWithoutProject = Runs};
+    return command;
+}
+
+} // namespace quvo::cli

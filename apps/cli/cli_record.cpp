@@ -1,0 +1,74 @@
+#include "apps/cli/cli.h"
+#include "apps/cli/cli_archive.h"
+#include "apps/cli/cli_support.h"
+
+#include "core/archive/run_query.h"
+#include "core/archive/run_record.h"
+#include "core/calc/calculation.h"
+#include "core/export/used_wells.h"
+#include "platform/files/file_io.h"
+#include "platform/locale/system_locale.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace quvo::cli {
+namespace {
+
+std::optional<std::string> CheckRecordOptions(const CommandLine& line)
+{
+    if (const auto at = line.option("at"); at && !IsArchiveTime(*at))
+        return "--at must be a time YYYY-MM-DDTHH:MM:SS";
+    if (line.option("transcript") == "")
+        return "--transcript needs a file name";
+    return std::nullopt;
+}
+
+// "Расчет", then the run into the archive; a plate the calculation could not finish is
+// no result and is not kept.
+int Record(const Context& context, const CommandLine& line, Workspace& workspace)
+{
+    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    if (const auto refusal = ExportRefusal(run))
+        return CommandError(context, *refusal);
+
+    RunOrigin origin;
+    origin.file = std::filesystem::path(line.files.front()).filename().string();
+    origin.at = line.option("at").value_or(ArchiveTime(CurrentLocalDateTime()));
+    origin.lot = line.option("lot");
+    if (const auto transcript = line.option("transcript")) {
+        if (auto error = ReadWholeFile(*transcript, origin.transcript)) {
+            context.err << "quvo-cli: " << *error << "\n";
+            return kExitUsage;
+        }
+    }
+    const NewRun stored = MakeNewRun(workspace, run, origin);
+
+    const auto store = OpenArchive(context, line.option("archive"));
+    if (!store)
+        return kExitUsage;
+    RecordOutcome outcome;
+    try {
+        outcome = store->record(stored);
+    } catch (const ArchiveError& error) {
+        context.err << "quvo-cli: " << error.what() << "\n";
+        return kExitUsage;
+    }
+    context.out << outcome.run << (outcome.added ? "" : " (already archived)") << "\n";
+    context.out.flush();
+    return kExitOk;
+}
+
+} // namespace
+
+const CommandSpec& RecordCommand()
+{
+    static const CommandSpec command{
+        .name = "record",
+        .usage = "PROJECT.qdn [--archive=DB] [--at=YYYY-MM-DDTHH:MM:SS] [--lot=TEXT] [--transcript=FILE]",
+        .output = OutputFile::Forbidden, .extraFiles = {}, .options = {"archive", "at", "lot", "transcript"},
+        .checkOptions = CheckRecordOptions, .run = Record};
+    return command;
+}
+
+} // namespace quvo::cli

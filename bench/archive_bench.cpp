@@ -1,0 +1,116 @@
+// The run archive at the size of years of plates: recording a run and listing filtered runs
+// with 100,000 runs stored (targets: under 20 ms and under 200 ms).
+
+#include "core/archive/run_query.h"
+#include "core/archive/run_record.h"
+#include "platform/store/sqlite_run_store.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStored = 100'000;
+
+quvo::NewRun SomeRun(int number)
+{
+    quvo::NewRun run;
+    run.project = std::string(6000, 'p') + std::to_string(number); // a .qdn is a few kilobytes
+    run.calcJson = std::string(3000, 'j') + std::to_string(number);
+    run.kit = 1 + number % 6;
+    run.material = number % 2 ? "serum" : "milk";
+    run.operatorName = "Иванов";
+    run.file = "plate" + std::to_string(number) + ".qdn";
+    char at[32];
+    std::snprintf(at, sizeof at, "20%02d-%02d-%02dT10:%02d:00", 20 + number / 30000, 1 + number / 2500 % 12,
+                  1 + number / 90 % 28, number % 60);
+    run.at = at;
+    run.samples = {"Корова " + std::to_string(number), "Проба №" + std::to_string(number % 40)};
+    return run;
+}
+
+// 100,000 runs written straight into one transaction: filling through record() one commit
+// at a time would take minutes and measure nothing of interest.
+std::string PrefilledArchive()
+{
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path()
+                                  / ("quvo-archive-bench-" + std::to_string(::getpid()) + ".sqlite")).string();
+        quvo::SqliteRunStore{file};
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* chain = nullptr;
+        sqlite3_stmt* runs = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO chain (seq, hash) VALUES (?, ?)", -1, &chain, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO runs (id, seq, at, kit, material, lot, operator, valid, file, samples,"
+                           " sample_key, project, calc_json, transcript, content_hash)"
+                           " VALUES (?1, ?1, ?2, ?3, ?4, NULL, ?5, 1, ?6, ?7, ?8, ?9, ?10, x'', ?11)",
+                           -1, &runs, nullptr);
+        for (int i = 1; i <= kStored; ++i) {
+            const quvo::NewRun run = SomeRun(i);
+            const std::string samples = quvo::EncodeTextList(run.samples);
+            const std::string key = quvo::SampleSearchKey(run.samples);
+            const std::string id = std::to_string(i);
+            sqlite3_bind_int(chain, 1, i);
+            sqlite3_bind_text(chain, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(chain);
+            sqlite3_reset(chain);
+            sqlite3_bind_int(runs, 1, i);
+            sqlite3_bind_text(runs, 2, run.at.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(runs, 3, run.kit);
+            sqlite3_bind_text(runs, 4, run.material.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(runs, 5, run.operatorName.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(runs, 6, run.file.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(runs, 7, samples.data(), static_cast<int>(samples.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(runs, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(runs, 9, run.project.data(), static_cast<int>(run.project.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(runs, 10, run.calcJson.data(), static_cast<int>(run.calcJson.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(runs, 11, ("prefill-" + id).c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(runs);
+            sqlite3_reset(runs);
+        }
+        sqlite3_finalize(chain);
+        sqlite3_finalize(runs);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        std::atexit([] { std::filesystem::remove(path), std::filesystem::remove(path + "-wal"),
+                         std::filesystem::remove(path + "-shm"); });
+        return file;
+    }();
+    return path;
+}
+
+void RecordWith100kStored(benchmark::State& state)
+{
+    quvo::SqliteRunStore store(PrefilledArchive());
+    int number = kStored + 1'000'000;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.record(SomeRun(++number)));
+    state.counters["stored"] = static_cast<double>(store.runs({}).size());
+}
+BENCHMARK(RecordWith100kStored)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void RunsFiltered(benchmark::State& state, quvo::RunFilter filter)
+{
+    quvo::SqliteRunStore store(PrefilledArchive());
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = store.runs(filter).size();
+    state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(RunsFiltered, kit, quvo::RunFilter{.kit = 4})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunsFiltered, sample, quvo::RunFilter{.sample = "корова 1234"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunsFiltered, kit_month, quvo::RunFilter{.kit = 2, .from = "2021-03-01", .to = "2021-03-31"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RunsFiltered, all, quvo::RunFilter{})->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,137 @@
+#include "core/archive/run_record.h"
+
+#include "core/calc/calc_json.h"
+#include "core/export/used_wells.h"
+#include "core/project/project_file.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace quvo {
+namespace {
+
+class EntryWriter {
+public:
+    void field(std::string_view bytes)
+    {
+        std::uint64_t size = bytes.size();
+        for (int shift = 56; shift >= 0; shift -= 8)
+            m_bytes.push_back(static_cast<char>((size >> shift) & 0xFF));
+        m_bytes.append(bytes);
+    }
+    void number(std::int64_t value) { field(std::to_string(value)); }
+    void optional(const std::optional<std::string>& value)
+    {
+        m_bytes.push_back(value ? '\1' : '\0');
+        if (value)
+            field(*value);
+    }
+    void list(const std::vector<std::string>& texts)
+    {
+        number(static_cast<std::int64_t>(texts.size()));
+        for (const std::string& text : texts)
+            field(text);
+    }
+    std::string take() { return std::move(m_bytes); }
+
+private:
+    std::string m_bytes;
+};
+
+} // namespace
+
+std::string RunEntryBytes(std::int64_t id, const NewRun& run, std::string_view contentHash,
+                          std::string_view previousHash)
+{
+    EntryWriter entry;
+    entry.field("quvo-archive-run-1");
+    entry.number(id);
+    entry.field(run.at);
+    entry.number(run.kit);
+    entry.field(run.material);
+    entry.optional(run.lot);
+    entry.field(run.operatorName);
+    entry.field(run.valid ? "1" : "0");
+    entry.field(run.file);
+    entry.list(run.samples);
+    entry.field(run.project);
+    entry.field(run.calcJson);
+    entry.field(run.transcript);
+    entry.field(contentHash);
+    entry.field(previousHash);
+    return entry.take();
+}
+
+std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
+                                std::string_view previousHash)
+{
+    EntryWriter entry;
+    entry.field("quvo-archive-exclusion-1");
+    entry.number(run);
+    entry.field(at);
+    entry.field(reason);
+    entry.field(previousHash);
+    return entry.take();
+}
+
+std::string ContentBytes(std::string_view project, std::string_view calcJson)
+{
+    EntryWriter content;
+    content.field(project);
+    content.field(calcJson);
+    return content.take();
+}
+
+std::string EncodeTextList(const std::vector<std::string>& texts)
+{
+    EntryWriter list;
+    for (const std::string& text : texts)
+        list.field(text);
+    return list.take();
+}
+
+std::optional<std::vector<std::string>> DecodeTextList(std::string_view bytes)
+{
+    std::vector<std::string> texts;
+    while (!bytes.empty()) {
+        if (bytes.size() < 8)
+            return std::nullopt;
+        std::uint64_t size = 0;
+        for (int i = 0; i < 8; ++i)
+            size = (size << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        bytes.remove_prefix(8);
+        if (size > bytes.size())
+            return std::nullopt;
+        texts.emplace_back(bytes.substr(0, size));
+        bytes.remove_prefix(size);
+    }
+    return texts;
+}
+
+NewRun MakeNewRun(const Workspace& workspace, const CalcRun& run, const RunOrigin& origin)
+{
+    NewRun stored;
+    stored.project = SaveProjectFile(workspace);
+    stored.calcJson = CalcJsonText(workspace.prop.kitText, run, workspace.ras);
+    stored.valid = RunIsValid(run);
+    stored.kit = KitNumber(workspace.prop.kitText).value_or(0);
+    stored.material = workspace.rosp.material == kMaterialMilk ? "milk" : "serum";
+    stored.operatorName = workspace.prop.operatorName;
+    stored.lot = origin.lot;
+    stored.file = origin.file;
+    stored.at = origin.at;
+    stored.transcript = origin.transcript;
+    for (const SampleRow& row : workspace.rosp.samples.rows)
+        stored.samples.push_back(row.name);
+    return stored;
+}
+
+std::string ArchiveTime(const LocalDateTime& when)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", when.year, when.month, when.day, when.hour,
+                  when.minute, when.second);
+    return text;
+}
+
+} // namespace quvo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/archive/run_store.h"
+#include "core/calc/calc_run.h"
+#include "core/project/workspace.h"
+#include "core/text/date_time_text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quvo {
+
+// What the hash of each chain entry covers, as bytes. Every field is written with its
+// length in front (8 bytes, big-endian), so no two different entries can give the same
+// bytes whatever their texts hold; an absent optional field is one 0 byte, a present one a
+// 1 byte and the field. The bytes begin with the entry's kind and end with the hash of
+// the entry before it (empty for the first), which makes the entries a chain.
+std::string RunEntryBytes(std::int64_t id, const NewRun& run, std::string_view contentHash,
+                          std::string_view previousHash);
+std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
+                                std::string_view previousHash);
+
+// What makes two runs the same content: the project's bytes and the calculation's JSON.
+std::string ContentBytes(std::string_view project, std::string_view calcJson);
+
+// A list of texts as length-prefixed bytes (the samples column), and back; nothing when
+// the bytes are no such list.
+std::string EncodeTextList(const std::vector<std::string>& texts);
+std::optional<std::vector<std::string>> DecodeTextList(std::string_view bytes);
+
+// The run a completed "Расчет" puts into the archive. `calcJson` is CalcJsonText of the
+// run; the project bytes are what a save of the workspace writes now.
+struct RunOrigin {
+    std::string file;       // the project file's name without folder; may be empty
+    std::string at;         // ArchiveTime of the moment
+    std::optional<std::string> lot;
+    std::string transcript; // the reader's raw transcript; may be empty
+};
+NewRun MakeNewRun(const Workspace& workspace, const CalcRun& run, const RunOrigin& origin);
+
+// YYYY-MM-DDTHH:MM:SS, the archive's way of writing a time.
+std::string ArchiveTime(const LocalDateTime& when);
+
+} // namespace quvo

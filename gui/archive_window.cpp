@@ -1,0 +1,235 @@
+#include "gui/archive_window.h"
+
+#include "core/archive/run_record.h"
+#include "core/export/run_list_csv.h"
+#include "gui/widgets/dialogs.h"
+#include "platform/files/file_io.h"
+#include "platform/locale/system_locale.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quvo::gui {
+
+namespace {
+
+enum Column { RunColumn, TimeColumn, KitColumn, OperatorColumn, ValidColumn, SamplesColumn, ColumnCount };
+
+QString Joined(const std::vector<std::string>& names)
+{
+    QStringList list;
+    for (const std::string& name : names)
+        list << QString::fromStdString(name);
+    return list.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_archive(std::move(archive))
+{
+    setObjectName("ArchiveWindow");
+    setWindowTitle(QStringLiteral("Архив"));
+    resize(820, 480);
+
+    m_kit = new QComboBox(this);
+    m_kit->setObjectName("ArchiveKit");
+    m_kit->addItem(QStringLiteral("Все наборы"));
+    for (int kit = 1; kit <= 6; ++kit)
+        m_kit->addItem(QStringLiteral("Набор 0%1").arg(kit), kit);
+    m_sample = new QLineEdit(this);
+    m_sample->setObjectName("ArchiveSample");
+    m_sample->setPlaceholderText(QStringLiteral("Проба"));
+    m_sample->setClearButtonEnabled(true);
+    m_byDate = new QCheckBox(QStringLiteral("с"), this);
+    m_byDate->setObjectName("ArchiveByDate");
+    m_from = new QDateEdit(QDate::currentDate().addMonths(-1), this);
+    m_from->setObjectName("ArchiveFrom");
+    m_to = new QDateEdit(QDate::currentDate(), this);
+    m_to->setObjectName("ArchiveTo");
+    for (QDateEdit* edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setEnabled(false);
+    }
+
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName("ArchiveRuns");
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Прогон"), QStringLiteral("Время"), QStringLiteral("Набор"),
+                                        QStringLiteral("Оператор"), QStringLiteral("Достоверен"), QStringLiteral("Пробы")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    auto* openButton = new QPushButton(QStringLiteral("Открыть как проект"), this);
+    openButton->setObjectName("ArchiveOpenRun");
+    auto* exportButton = new QPushButton(QStringLiteral("Экспорт CSV…"), this);
+    exportButton->setObjectName("ArchiveExport");
+    auto* excludeButton = new QPushButton(QStringLiteral("Исключить из контроля…"), this);
+    excludeButton->setObjectName("ArchiveExcludeRun");
+    auto* refreshButton = new QPushButton(QStringLiteral("Обновить"), this);
+    refreshButton->setObjectName("ArchiveRefresh");
+    m_status = new QLabel(this);
+    m_status->setObjectName("ArchiveStatus");
+    m_status->setWordWrap(true);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_kit);
+    filters->addWidget(m_sample, 1);
+    filters->addWidget(m_byDate);
+    filters->addWidget(m_from);
+    filters->addWidget(new QLabel(QStringLiteral("по"), this));
+    filters->addWidget(m_to);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_status, 1);
+    buttons->addWidget(refreshButton);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(excludeButton);
+    buttons->addWidget(openButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+
+    connect(m_kit, &QComboBox::currentIndexChanged, this, &ArchiveWindow::refresh);
+    connect(m_sample, &QLineEdit::textChanged, this, &ArchiveWindow::refresh);
+    connect(m_byDate, &QCheckBox::toggled, this, [this](bool on) {
+        m_from->setEnabled(on);
+        m_to->setEnabled(on);
+        refresh();
+    });
+    connect(m_from, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
+    connect(m_to, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
+    connect(refreshButton, &QPushButton::clicked, this, &ArchiveWindow::refresh);
+    connect(exportButton, &QPushButton::clicked, this, &ArchiveWindow::exportShownRuns);
+    connect(openButton, &QPushButton::clicked, this, &ArchiveWindow::openSelectedRun);
+    connect(excludeButton, &QPushButton::clicked, this, &ArchiveWindow::excludeSelectedRun);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, &ArchiveWindow::openSelectedRun);
+}
+
+void ArchiveWindow::showEvent(QShowEvent* event)
+{
+    // Runs recorded since the window was last open belong in it.
+    refresh();
+    QWidget::showEvent(event);
+}
+
+quvo::RunFilter ArchiveWindow::filter() const
+{
+    quvo::RunFilter filter;
+    if (m_kit->currentData().isValid())
+        filter.kit = m_kit->currentData().toInt();
+    if (!m_sample->text().trimmed().isEmpty())
+        filter.sample = m_sample->text().trimmed().toStdString();
+    if (m_byDate->isChecked()) {
+        filter.from = m_from->date().toString(Qt::ISODate).toStdString();
+        filter.to = m_to->date().toString(Qt::ISODate).toStdString();
+    }
+    return filter;
+}
+
+void ArchiveWindow::showError(const QString& message)
+{
+    m_status->setText(message);
+}
+
+void ArchiveWindow::refresh()
+{
+    m_runs.clear();
+    try {
+        m_runs = m_archive().runs(filter());
+        m_status->setText(QStringLiteral("Прогонов: %1").arg(m_runs.size()));
+    } catch (const quvo::ArchiveError& error) {
+        showError(QString::fromStdString(error.what()));
+    }
+    m_table->setRowCount(static_cast<int>(m_runs.size()));
+    for (int row = 0; row < static_cast<int>(m_runs.size()); ++row) {
+        const quvo::RunSummary& run = m_runs[static_cast<std::size_t>(row)];
+        const QString texts[ColumnCount] = {
+            QString::number(run.run),
+            QString::fromStdString(run.at).replace(QLatin1Char('T'), QLatin1Char(' ')),
+            QStringLiteral("0%1").arg(run.kit),
+            QString::fromStdString(run.operatorName),
+            (run.valid ? QStringLiteral("да") : QStringLiteral("нет"))
+                + (run.excluded ? QStringLiteral(" (исключен из контроля)") : QString()),
+            Joined(run.samples),
+        };
+        for (int column = 0; column < ColumnCount; ++column)
+            m_table->setItem(row, column, new QTableWidgetItem(texts[column]));
+    }
+    m_table->resizeColumnsToContents();
+}
+
+std::optional<std::int64_t> ArchiveWindow::selectedRun()
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_runs.size())) {
+        Dialogs::message(this, QStringLiteral("Выберите прогон в таблице."));
+        return std::nullopt;
+    }
+    return m_runs[static_cast<std::size_t>(row)].run;
+}
+
+void ArchiveWindow::excludeSelectedRun()
+{
+    const auto id = selectedRun();
+    if (!id)
+        return;
+    const auto reason = Dialogs::askText(this, QStringLiteral("Причина исключения прогона %1 из контроля качества:").arg(*id));
+    if (!reason)
+        return;
+    if (reason->trimmed().isEmpty()) {
+        Dialogs::message(this, QStringLiteral("Без причины прогон не исключается."));
+        return;
+    }
+    try {
+        const auto outcome = m_archive().exclude(*id, reason->trimmed().toStdString(),
+                                                 quvo::ArchiveTime(quvo::CurrentLocalDateTime()));
+        if (outcome == quvo::ExcludeOutcome::AlreadyExcluded)
+            Dialogs::message(this, QStringLiteral("Прогон %1 уже исключен из контроля.").arg(*id));
+    } catch (const quvo::ArchiveError& error) {
+        Dialogs::error(this, QString::fromStdString(error.what()));
+    }
+    refresh();
+}
+
+void ArchiveWindow::openSelectedRun()
+{
+    const auto selected = selectedRun();
+    if (!selected)
+        return;
+    const std::int64_t id = *selected;
+    try {
+        const auto stored = m_archive().run(id);
+        if (!stored) {
+            showError(QStringLiteral("Прогона %1 нет в архиве.").arg(id));
+            return;
+        }
+        emit openRunRequested(QByteArray::fromStdString(stored->project), id);
+    } catch (const quvo::ArchiveError& error) {
+        Dialogs::error(this, QString::fromStdString(error.what()));
+    }
+}
+
+void ArchiveWindow::exportShownRuns()
+{
+    const QString chosen = Dialogs::saveFileName(this, QStringLiteral("CSV (*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(), quvo::RunListCsv(m_runs)))
+        Dialogs::error(this, QString::fromStdString(*error));
+}
+
+} // namespace quvo::gui

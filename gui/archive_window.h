@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/archive_access.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace quvo::gui {
+
+// "Архив": the archived runs in a table, filtered by kit, sample and days; a run opens as a
+// copy of its project, and the runs on show leave as a CSV table.
+class ArchiveWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ArchiveWindow(ArchiveAccess archive, QWidget* parent = nullptr);
+
+    const std::vector<quvo::RunSummary>& shownRuns() const { return m_runs; }
+
+public slots:
+    // Reads the runs again as the filters select them.
+    void refresh();
+    // The selected run's project, asked of the main window through openRunRequested.
+    void openSelectedRun();
+    void exportShownRuns();
+    // Takes the selected run out of quality control, with the reason the operator gives; it
+    // stays in the archive and its chain.
+    void excludeSelectedRun();
+
+signals:
+    // The stored project bytes of a run, to be shown as a new, unsaved project.
+    void openRunRequested(const QByteArray& project, qint64 run);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    quvo::RunFilter filter() const;
+    // The run of the selected row; none (and a message) without a selection.
+    std::optional<std::int64_t> selectedRun();
+    void showError(const QString& message);
+
+    ArchiveAccess m_archive;
+    QComboBox* m_kit = nullptr;
+    QLineEdit* m_sample = nullptr;
+    QCheckBox* m_byDate = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QTableWidget* m_table = nullptr;
+    QLabel* m_status = nullptr;
+    std::vector<quvo::RunSummary> m_runs;
+};
+
+} // namespace quvo::gui

@@ -1,0 +1,533 @@
+#include "platform/store/sqlite_run_store.h"
+
+#include "core/archive/run_query.h"
+#include "core/archive/run_record.h"
+#include "platform/store/sha256.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace quvo {
+namespace {
+
+// Each migration takes the schema from the version before it to its own number, in one
+// transaction together with the version bump.
+constexpr std::array<std::string_view, SqliteRunStore::kSchemaVersion> kMigrations{
+    // 1: runs and exclusions, both entries of one hash chain ordered by seq.
+    R"(
+    CREATE TABLE chain (
+        seq  INTEGER PRIMARY KEY,
+        hash TEXT NOT NULL
+    );
+    CREATE TABLE runs (
+        id           INTEGER PRIMARY KEY,
+        seq          INTEGER NOT NULL UNIQUE REFERENCES chain(seq),
+        at           TEXT NOT NULL,
+        kit          INTEGER NOT NULL,
+        material     TEXT NOT NULL,
+        lot          TEXT,
+        operator     TEXT NOT NULL,
+        valid        INTEGER NOT NULL,
+        file         TEXT NOT NULL,
+        samples      BLOB NOT NULL,
+        sample_key   BLOB NOT NULL,
+        project      BLOB NOT NULL,
+        calc_json    BLOB NOT NULL,
+        transcript   BLOB NOT NULL,
+        content_hash TEXT NOT NULL UNIQUE
+    );
+    CREATE INDEX runs_by_time ON runs(at, id);
+    CREATE INDEX runs_by_kit ON runs(kit, at, id);
+    CREATE TABLE exclusions (
+        seq    INTEGER PRIMARY KEY REFERENCES chain(seq),
+        run    INTEGER NOT NULL UNIQUE REFERENCES runs(id),
+        at     TEXT NOT NULL,
+        reason TEXT NOT NULL
+    );
+    )",
+};
+
+std::string_view Reason(sqlite3* db)
+{
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// A prepared statement that finalises itself; its errors name the archive.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& path, std::string_view sql)
+        : m_db(db), m_path(path)
+    {
+        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, std::int64_t value)
+    {
+        check(sqlite3_bind_int64(m_statement, index, value));
+        return *this;
+    }
+    Statement& bindText(int index, std::string_view text)
+    {
+        check(sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+        return *this;
+    }
+    Statement& bindBlob(int index, std::string_view bytes)
+    {
+        // A zero-length blob needs a non-null pointer, or SQLite stores NULL.
+        check(sqlite3_bind_blob64(m_statement, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
+                                  SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bindOptional(int index, const std::optional<std::string>& text)
+    {
+        if (text)
+            return bindText(index, *text);
+        check(sqlite3_bind_null(m_statement, index));
+        return *this;
+    }
+
+    // True while there is a row.
+    bool step()
+    {
+        const int status = sqlite3_step(m_statement);
+        if (status == SQLITE_ROW)
+            return true;
+        if (status != SQLITE_DONE)
+            fail();
+        return false;
+    }
+
+    int parameter(const char* name) const { return sqlite3_bind_parameter_index(m_statement, name); }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    std::string bytes(int column) const
+    {
+        const void* data = sqlite3_column_blob(m_statement, column);
+        const int size = sqlite3_column_bytes(m_statement, column);
+        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+    }
+    std::optional<std::string> optional(int column) const
+    {
+        if (isNull(column))
+            return std::nullopt;
+        return bytes(column);
+    }
+
+private:
+    void check(int status)
+    {
+        if (status != SQLITE_OK)
+            fail();
+    }
+    [[noreturn]] void fail() const
+    {
+        throw ArchiveError("Ошибка архива " + m_path + ": " + std::string(Reason(m_db)));
+    }
+
+    sqlite3* m_db;
+    const std::string& m_path;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+void Execute(sqlite3* db, const std::string& path, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string reason = message ? message : std::string(Reason(db));
+        sqlite3_free(message);
+        throw ArchiveError("Ошибка архива " + path + ": " + reason);
+    }
+}
+
+// BEGIN IMMEDIATE takes the write lock at once (waiting for another writer up to the busy
+// timeout), so the head of the chain cannot move between reading it and writing after it.
+// Rolls back unless committed.
+class WriteTransaction {
+public:
+    WriteTransaction(sqlite3* db, const std::string& path)
+        : m_db(db), m_path(path)
+    {
+        Execute(db, path, "BEGIN IMMEDIATE");
+    }
+    ~WriteTransaction()
+    {
+        if (!m_committed)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    void commit()
+    {
+        Execute(m_db, m_path, "COMMIT");
+        m_committed = true;
+    }
+
+private:
+    sqlite3* m_db;
+    const std::string& m_path;
+    bool m_committed = false;
+};
+
+// Reads go through one transaction too, so a listing sees one state of the archive.
+class ReadTransaction {
+public:
+    ReadTransaction(sqlite3* db, const std::string& path)
+        : m_db(db)
+    {
+        Execute(db, path, "BEGIN");
+    }
+    ~ReadTransaction() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_db;
+};
+
+struct Head {
+    std::int64_t seq = 0;
+    std::string hash;
+};
+
+Head ChainHead(sqlite3* db, const std::string& path)
+{
+    Statement head(db, path, "SELECT seq, hash FROM chain ORDER BY seq DESC LIMIT 1");
+    if (!head.step())
+        return {};
+    return {head.integer(0), head.bytes(1)};
+}
+
+constexpr std::string_view kSummaryColumns =
+    "r.id, r.at, r.kit, r.material, r.lot, r.operator, r.valid, r.file, r.samples, e.run IS NOT NULL";
+constexpr int kSummaryColumnCount = 10;
+
+RunSummary ReadSummary(const Statement& row)
+{
+    RunSummary summary;
+    summary.run = row.integer(0);
+    summary.at = row.bytes(1);
+    summary.kit = static_cast<int>(row.integer(2));
+    summary.material = row.bytes(3);
+    summary.lot = row.optional(4);
+    summary.operatorName = row.bytes(5);
+    summary.valid = row.integer(6) != 0;
+    summary.file = row.bytes(7);
+    summary.samples = DecodeTextList(row.bytes(8)).value_or(std::vector<std::string>{});
+    summary.excluded = row.integer(9) != 0;
+    return summary;
+}
+
+// The query of runs matching a filter, oldest first; `extra` names more columns after the
+// summary's.
+std::string FilterQuery(const RunFilter& filter, std::string_view extra)
+{
+    std::string sql = "SELECT " + std::string(kSummaryColumns) + std::string(extra)
+                      + " FROM runs r LEFT JOIN exclusions e ON e.run = r.id WHERE 1";
+    if (filter.kit)
+        sql += " AND r.kit = :kit";
+    if (filter.from)
+        sql += " AND r.at >= :from";
+    if (filter.to)
+        sql += " AND r.at < :to || 'U'"; // the whole day: every time on it begins "YYYY-MM-DDT"
+    if (filter.sample)
+        sql += " AND instr(r.sample_key, :sample) > 0";
+    if (filter.material)
+        sql += " AND r.material = :material";
+    if (filter.lot)
+        sql += " AND r.lot = :lot";
+    if (!filter.includeExcluded)
+        sql += " AND e.run IS NULL";
+    return sql + " ORDER BY r.at, r.id";
+}
+
+void BindFilter(Statement& query, const RunFilter& filter)
+{
+    auto index = [&query](const char* name) { return query.parameter(name); };
+    if (filter.kit)
+        query.bind(index(":kit"), *filter.kit);
+    if (filter.from)
+        query.bindText(index(":from"), *filter.from);
+    if (filter.to)
+        query.bindText(index(":to"), *filter.to);
+    if (filter.sample) {
+        // The key is blob: instr then compares bytes, and the 0 bytes between names never
+        // match a part that holds none.
+        query.bindBlob(index(":sample"), FoldCase(*filter.sample));
+    }
+    if (filter.material)
+        query.bindText(index(":material"), *filter.material);
+    if (filter.lot)
+        query.bindText(index(":lot"), *filter.lot);
+}
+
+constexpr std::string_view kStoredColumns = ", r.project, r.calc_json, r.transcript, c.hash";
+
+std::optional<StoredRun> ReadStored(sqlite3* db, const std::string& path, std::string_view where,
+                                    const auto& bind)
+{
+    ReadTransaction transaction(db, path);
+    Statement query(db, path,
+                    "SELECT " + std::string(kSummaryColumns) + std::string(kStoredColumns)
+                        + " FROM runs r LEFT JOIN exclusions e ON e.run = r.id JOIN chain c ON c.seq = r.seq WHERE "
+                        + std::string(where));
+    bind(query);
+    if (!query.step())
+        return std::nullopt;
+    StoredRun stored;
+    stored.summary = ReadSummary(query);
+    stored.project = query.bytes(kSummaryColumnCount);
+    stored.calcJson = query.bytes(kSummaryColumnCount + 1);
+    stored.transcript = query.bytes(kSummaryColumnCount + 2);
+    stored.hash = query.bytes(kSummaryColumnCount + 3);
+    return stored;
+}
+
+} // namespace
+
+void SqliteRunStore::Closer::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+
+SqliteRunStore::SqliteRunStore(std::string path)
+    : m_path(std::move(path))
+{
+    sqlite3* db = nullptr;
+    const int status = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_db.reset(db);
+    if (status != SQLITE_OK)
+        throw ArchiveError("Не удается открыть архив " + m_path + ": " + std::string(Reason(db)));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    try {
+        // A file that is no database fails here, on its first read.
+        Execute(db, m_path, "PRAGMA journal_mode = WAL");
+        Execute(db, m_path, "PRAGMA foreign_keys = ON");
+        migrate();
+    } catch (const ArchiveError& error) {
+        constexpr std::string_view kGeneral = "Ошибка архива ";
+        const std::string_view message = error.what();
+        if (!message.starts_with(kGeneral))
+            throw;
+        throw ArchiveError("Не удается открыть архив " + std::string(message.substr(kGeneral.size())));
+    }
+}
+
+SqliteRunStore::~SqliteRunStore() = default;
+
+void SqliteRunStore::migrate()
+{
+    sqlite3* db = m_db.get();
+    auto version = [&] {
+        Statement query(db, m_path, "PRAGMA user_version");
+        query.step();
+        return query.integer(0);
+    };
+    auto refuseNewer = [&](std::int64_t found) {
+        if (found > kSchemaVersion)
+            throw ArchiveError("Не удается открыть архив " + m_path + ": версия схемы " + std::to_string(found)
+                               + " новее, чем знает эта программа (" + std::to_string(kSchemaVersion)
+                               + "); нужна более новая версия Quvo");
+    };
+    // Up to date: no write lock needed, so a read-only archive still opens for reading.
+    std::int64_t found = version();
+    refuseNewer(found);
+    if (found == kSchemaVersion)
+        return;
+    while (true) {
+        WriteTransaction transaction(db, m_path);
+        found = version(); // another program may have migrated meanwhile
+        refuseNewer(found);
+        if (found == kSchemaVersion)
+            return;
+        Execute(db, m_path, std::string(kMigrations[static_cast<std::size_t>(found)]).c_str());
+        Execute(db, m_path, ("PRAGMA user_version = " + std::to_string(found + 1)).c_str());
+        transaction.commit();
+    }
+}
+
+RecordOutcome SqliteRunStore::record(const NewRun& run)
+{
+    sqlite3* db = m_db.get();
+    const std::string contentHash = Sha256Hex(ContentBytes(run.project, run.calcJson));
+    WriteTransaction transaction(db, m_path);
+    {
+        Statement same(db, m_path,
+                       "SELECT r.id, c.hash FROM runs r JOIN chain c ON c.seq = r.seq WHERE r.content_hash = ?");
+        same.bindText(1, contentHash);
+        if (same.step())
+            return {same.integer(0), false, same.bytes(1)};
+    }
+    const Head head = ChainHead(db, m_path);
+    std::int64_t id = 1;
+    {
+        Statement last(db, m_path, "SELECT max(id) FROM runs");
+        if (last.step() && !last.isNull(0))
+            id = last.integer(0) + 1;
+    }
+    const std::int64_t seq = head.seq + 1;
+    const std::string hash = Sha256Hex(RunEntryBytes(id, run, contentHash, head.hash));
+
+    Statement entry(db, m_path, "INSERT INTO chain (seq, hash) VALUES (?, ?)");
+    entry.bind(1, seq).bindText(2, hash).step();
+    Statement insert(db, m_path,
+                     "INSERT INTO runs (id, seq, at, kit, material, lot, operator, valid, file, samples, sample_key,"
+                     " project, calc_json, transcript, content_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, id).bind(2, seq).bindText(3, run.at).bind(4, run.kit).bindText(5, run.material);
+    insert.bindOptional(6, run.lot).bindText(7, run.operatorName).bind(8, run.valid ? 1 : 0).bindText(9, run.file);
+    insert.bindBlob(10, EncodeTextList(run.samples)).bindBlob(11, SampleSearchKey(run.samples));
+    insert.bindBlob(12, run.project).bindBlob(13, run.calcJson).bindBlob(14, run.transcript);
+    insert.bindText(15, contentHash).step();
+    transaction.commit();
+    return {id, true, hash};
+}
+
+ExcludeOutcome SqliteRunStore::exclude(std::int64_t run, const std::string& reason, const std::string& at)
+{
+    sqlite3* db = m_db.get();
+    WriteTransaction transaction(db, m_path);
+    {
+        Statement known(db, m_path, "SELECT r.id, e.run FROM runs r LEFT JOIN exclusions e ON e.run = r.id WHERE r.id = ?");
+        known.bind(1, run);
+        if (!known.step())
+            return ExcludeOutcome::NoSuchRun;
+        if (!known.isNull(1))
+            return ExcludeOutcome::AlreadyExcluded;
+    }
+    const Head head = ChainHead(db, m_path);
+    const std::int64_t seq = head.seq + 1;
+    Statement entry(db, m_path, "INSERT INTO chain (seq, hash) VALUES (?, ?)");
+    entry.bind(1, seq).bindText(2, Sha256Hex(ExclusionEntryBytes(run, reason, at, head.hash))).step();
+    Statement insert(db, m_path, "INSERT INTO exclusions (seq, run, at, reason) VALUES (?, ?, ?, ?)");
+    insert.bind(1, seq).bind(2, run).bindText(3, at).bindText(4, reason).step();
+    transaction.commit();
+    return ExcludeOutcome::Excluded;
+}
+
+std::vector<RunSummary> SqliteRunStore::runs(const RunFilter& filter) const
+{
+    sqlite3* db = m_db.get();
+    ReadTransaction transaction(db, m_path);
+    Statement query(db, m_path, FilterQuery(filter, ""));
+    std::vector<RunSummary> found;
+    BindFilter(query, filter);
+    while (query.step())
+        found.push_back(ReadSummary(query));
+    return found;
+}
+
+std::vector<std::pair<RunSummary, std::string>> SqliteRunStore::calcJsons(const RunFilter& filter) const
+{
+    sqlite3* db = m_db.get();
+    ReadTransaction transaction(db, m_path);
+    Statement query(db, m_path, FilterQuery(filter, ", r.calc_json"));
+    BindFilter(query, filter);
+    std::vector<std::pair<RunSummary, std::string>> found;
+    while (query.step())
+        found.emplace_back(ReadSummary(query), query.bytes(kSummaryColumnCount));
+    return found;
+}
+
+std::optional<StoredRun> SqliteRunStore::run(std::int64_t id) const
+{
+    return ReadStored(m_db.get(), m_path, "r.id = ?", [id](Statement& query) { query.bind(1, id); });
+}
+
+std::optional<StoredRun> SqliteRunStore::findByContent(const std::string& project, const std::string& calcJson) const
+{
+    const std::string contentHash = Sha256Hex(ContentBytes(project, calcJson));
+    return ReadStored(m_db.get(), m_path, "r.content_hash = ?",
+                      [&contentHash](Statement& query) { query.bindText(1, contentHash); });
+}
+
+ChainCheck SqliteRunStore::verify() const
+{
+    sqlite3* db = m_db.get();
+    ReadTransaction transaction(db, m_path);
+    ChainCheck check;
+    {
+        Statement count(db, m_path, "SELECT count(*) FROM runs");
+        count.step();
+        check.runs = count.integer(0);
+    }
+    auto broken = [&check](std::int64_t run, std::string detail) {
+        if (!check.firstBroken) {
+            check.firstBroken = run;
+            check.brokenDetail = std::move(detail);
+        }
+    };
+
+    // Every entry again from what is stored, in chain order; the first that does not give
+    // its stored hash is where the archive was changed.
+    Statement entries(db, m_path,
+                      "SELECT c.seq, c.hash, r.id, r.at, r.kit, r.material, r.lot, r.operator, r.valid, r.file,"
+                      " r.samples, r.sample_key, r.project, r.calc_json, r.transcript, r.content_hash,"
+                      " e.run, e.at, e.reason"
+                      " FROM chain c LEFT JOIN runs r ON r.seq = c.seq LEFT JOIN exclusions e ON e.seq = c.seq"
+                      " ORDER BY c.seq");
+    std::int64_t expectedSeq = 1;
+    std::string previous;
+    std::int64_t lastRun = 0;
+    while (entries.step()) {
+        const std::int64_t seq = entries.integer(0);
+        const std::string stored = entries.bytes(1);
+        std::string computed;
+        std::int64_t subject = 0;
+        std::string detail;
+        if (!entries.isNull(2)) {
+            NewRun run;
+            subject = entries.integer(2);
+            run.at = entries.bytes(3);
+            run.kit = static_cast<int>(entries.integer(4));
+            run.material = entries.bytes(5);
+            run.lot = entries.optional(6);
+            run.operatorName = entries.bytes(7);
+            run.valid = entries.integer(8) != 0;
+            run.file = entries.bytes(9);
+            const auto samples = DecodeTextList(entries.bytes(10));
+            run.samples = samples.value_or(std::vector<std::string>{});
+            run.project = entries.bytes(12);
+            run.calcJson = entries.bytes(13);
+            run.transcript = entries.bytes(14);
+            const std::string contentHash = entries.bytes(15);
+            detail = "запуск " + std::to_string(subject) + " изменен";
+            // The search key and the content hash follow from the rest; a changed one is a change too.
+            if (samples && entries.bytes(11) == SampleSearchKey(run.samples)
+                && contentHash == Sha256Hex(ContentBytes(run.project, run.calcJson)))
+                computed = Sha256Hex(RunEntryBytes(subject, run, contentHash, previous));
+        } else if (!entries.isNull(16)) {
+            subject = entries.integer(16);
+            detail = "исключение запуска " + std::to_string(subject) + " изменено";
+            computed = Sha256Hex(ExclusionEntryBytes(subject, entries.bytes(18), entries.bytes(17), previous));
+        } else {
+            subject = lastRun + 1;
+            detail = "запись " + std::to_string(seq) + " цепочки без содержимого";
+        }
+        if (seq != expectedSeq)
+            broken(subject, "перед записью " + std::to_string(seq) + " цепочки недостает записей");
+        else if (computed.empty() || computed != stored)
+            broken(subject, detail);
+        if (!entries.isNull(2))
+            lastRun = subject;
+        previous = stored;
+        check.headHash = stored;
+        expectedSeq = seq + 1;
+    }
+    // A run outside the chain was slipped in beside it.
+    Statement strays(db, m_path,
+                     "SELECT min(id) FROM runs WHERE seq NOT IN (SELECT seq FROM chain)");
+    if (strays.step() && !strays.isNull(0))
+        broken(strays.integer(0), "запуск " + std::to_string(strays.integer(0)) + " вне цепочки");
+    return check;
+}
+
+} // namespace quvo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/archive/run_store.h"
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace quvo {
+
+// The run archive in one SQLite file. The schema carries its version (PRAGMA user_version)
+// and is brought up to date by numbered migrations when opened; a newer schema is refused.
+// WAL mode and a busy timeout let a second program write at the same time: it waits.
+// One object per thread; several objects (and programs) may share the file.
+class SqliteRunStore final : public RunStore {
+public:
+    // The schema this program writes.
+    static constexpr int kSchemaVersion = 1;
+    // How long a writer waits for another one before it gives up.
+    static constexpr int kBusyTimeoutMs = 10'000;
+
+    // Opens or creates the file. Throws ArchiveError naming the path and the reason.
+    explicit SqliteRunStore(std::string path);
+    ~SqliteRunStore() override;
+
+    RecordOutcome record(const NewRun& run) override;
+    ExcludeOutcome exclude(std::int64_t run, const std::string& reason, const std::string& at) override;
+    std::vector<RunSummary> runs(const RunFilter& filter) const override;
+    std::optional<StoredRun> run(std::int64_t id) const override;
+    std::optional<StoredRun> findByContent(const std::string& project, const std::string& calcJson) const override;
+    std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const override;
+    ChainCheck verify() const override;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+
+    void migrate();
+
+    std::string m_path;
+    std::unique_ptr<sqlite3, Closer> m_db;
+};
+
+} // namespace quvo

@@ -1,0 +1,69 @@
+#pragma once
+
+// A real archive in a temporary folder for the archive's windows, filled through the store.
+
+#include "core/calc/calc_window_state.h"
+#include "core/project/project_file.h"
+#include "platform/store/sqlite_run_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+namespace quvo::test {
+
+// A calculation JSON with these label texts ("-" for the others).
+inline std::string CalcJsonWithLabels(int kit, const std::map<std::string, std::string>& texts)
+{
+    nlohmann::ordered_json labels = nlohmann::ordered_json::object();
+    for (std::string_view name : kLabelNames) {
+        const auto text = texts.find(std::string(name));
+        labels[std::string(name)] = {{"text", text == texts.end() ? "-" : text->second}, {"color", "black"}, {"visible", true}};
+    }
+    return nlohmann::ordered_json{{"kit", kit}, {"complete", true}, {"messages", nlohmann::ordered_json::array()},
+                                  {"error", nullptr}, {"labels", labels}, {"results", nlohmann::ordered_json::object()},
+                                  {"log", nlohmann::ordered_json::array()}}
+        .dump();
+}
+
+// Runs put straight into the archive a test's program records into (Program::archive()),
+// with a folder beside it for the files the windows write.
+class TestArchive final {
+public:
+    explicit TestArchive(const QString& path)
+        : m_path(QFile::encodeName(path).toStdString())
+    {
+    }
+
+    // Stores a run of the start-up project with this operator, kit, time and samples.
+    std::int64_t add(const std::string& operatorName, int kit, const std::string& at,
+                     const std::vector<std::string>& samples, const std::map<std::string, std::string>& labels = {})
+    {
+        Workspace workspace = StartupWorkspace();
+        workspace.prop.operatorName = operatorName;
+        NewRun run;
+        run.project = SaveProjectFile(workspace);
+        run.calcJson = CalcJsonWithLabels(kit, labels);
+        run.kit = kit;
+        run.material = "serum";
+        run.operatorName = operatorName;
+        run.file = operatorName + ".qdn";
+        run.at = at;
+        run.samples = samples;
+        return SqliteRunStore(m_path).record(run).run;
+    }
+
+    const std::string& path() const { return m_path; }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    std::string m_path;
+    QTemporaryDir m_folder;
+};
+
+} // namespace quvo::test

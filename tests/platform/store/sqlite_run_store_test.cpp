@@ -1,0 +1,372 @@
+// The run archive on real SQLite files in a fresh folder per test.
+
+#include "platform/store/archive_location.h"
+#include "platform/store/sqlite_run_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace quvo {
+namespace {
+
+NewRun SomeRun(int number, int kit = 1, std::string at = "2026-03-01T10:00:00", std::vector<std::string> samples = {"Проба №1"})
+{
+    NewRun run;
+    run.project = "project " + std::to_string(number) + std::string("\0\xFF\r\n", 4);
+    run.calcJson = R"({"kit":)" + std::to_string(kit) + R"(,"n":)" + std::to_string(number) + "}";
+    run.valid = number % 2 == 0;
+    run.kit = kit;
+    run.material = "serum";
+    run.operatorName = "Иванов";
+    run.file = "plate" + std::to_string(number) + ".qdn";
+    run.at = std::move(at);
+    run.samples = std::move(samples);
+    return run;
+}
+
+class RunStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path()
+                   / ("quvo-store-" + std::to_string(::getpid()) + "-"
+                      + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string path(const std::string& name = "archive.sqlite") const { return (m_folder / name).string(); }
+
+    // Changes the file behind the store's back, as someone with a SQLite tool would.
+    void rawSql(const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+        char* message = nullptr;
+        const int status = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+        const std::string error = message ? message : "";
+        sqlite3_free(message);
+        sqlite3_close(db);
+        ASSERT_EQ(status, SQLITE_OK) << error;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(RunStoreTest, RecordsDedupesAndKeepsEverything)
+{
+    SqliteRunStore store(path());
+    NewRun first = SomeRun(1);
+    first.lot = "L-7";
+    first.transcript = "> GO\r\n< 0.123\r\n";
+    const RecordOutcome one = store.record(first);
+    const RecordOutcome two = store.record(SomeRun(2));
+    EXPECT_EQ(one.run, 1);
+    EXPECT_TRUE(one.added);
+    EXPECT_EQ(two.run, 2);
+    EXPECT_EQ(one.hash.size(), 64u);
+
+    // The same project and calculation again, whatever else differs: the run stored before.
+    NewRun again = SomeRun(1);
+    again.at = "2026-04-01T00:00:00";
+    const RecordOutcome repeated = store.record(again);
+    EXPECT_EQ(repeated.run, 1);
+    EXPECT_FALSE(repeated.added);
+    EXPECT_EQ(repeated.hash, one.hash);
+
+    const auto stored = store.run(1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->project, first.project);
+    EXPECT_EQ(stored->calcJson, first.calcJson);
+    EXPECT_EQ(stored->transcript, first.transcript);
+    EXPECT_EQ(stored->hash, one.hash);
+    EXPECT_EQ(stored->summary.lot, "L-7");
+    EXPECT_EQ(stored->summary.samples, first.samples);
+    EXPECT_EQ(stored->summary.file, "plate1.qdn");
+    EXPECT_FALSE(stored->summary.valid);
+    EXPECT_EQ(store.run(2)->summary.lot, std::nullopt);
+    EXPECT_EQ(store.run(3), std::nullopt);
+    EXPECT_EQ(store.findByContent(first.project, first.calcJson)->summary.run, 1);
+    EXPECT_EQ(store.findByContent(first.project, first.calcJson + " "), std::nullopt);
+
+    const ChainCheck check = store.verify();
+    EXPECT_EQ(check.runs, 2);
+    EXPECT_EQ(check.headHash, two.hash);
+    EXPECT_EQ(check.firstBroken, std::nullopt);
+
+    // Opened again, by another object: the same archive, still intact.
+    SqliteRunStore reopened(path());
+    EXPECT_EQ(reopened.runs({}).size(), 2u);
+    EXPECT_EQ(reopened.verify().headHash, two.hash);
+}
+
+TEST_F(RunStoreTest, EmptyArchiveVerifies)
+{
+    const ChainCheck check = SqliteRunStore(path()).verify();
+    EXPECT_EQ(check.runs, 0);
+    EXPECT_EQ(check.headHash, "");
+    EXPECT_EQ(check.firstBroken, std::nullopt);
+}
+
+// Any change to what was stored is found, and the first run it touches is named.
+TEST_F(RunStoreTest, TamperingIsCaughtAndNamed)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::int64_t broken;
+    };
+    const Case cases[] = {
+        {"a byte of the project", "UPDATE runs SET project = CAST(replace(CAST(project AS TEXT), 'project', 'projecT') AS BLOB) WHERE id = 2", 2},
+        {"the calculation", "UPDATE runs SET calc_json = CAST('{}' AS BLOB) WHERE id = 2", 2},
+        {"the operator", "UPDATE runs SET operator = 'Петров' WHERE id = 2", 2},
+        {"valid", "UPDATE runs SET valid = 1 - valid WHERE id = 2", 2},
+        {"a lot added", "UPDATE runs SET lot = '' WHERE id = 2", 2},
+        {"the time", "UPDATE runs SET at = '2026-03-01T10:00:01' WHERE id = 3", 3},
+        {"the content hash", "UPDATE runs SET content_hash = 'x' WHERE id = 2", 2},
+        {"a stored hash", "UPDATE chain SET hash = 'x' WHERE seq = 2", 2},
+        {"a run removed", "DELETE FROM runs WHERE id = 2; DELETE FROM chain WHERE seq = 2", 3},
+        {"the exclusion's reason", "UPDATE exclusions SET reason = 'другая' WHERE run = 1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path());
+        {
+            SqliteRunStore store(path());
+            store.record(SomeRun(1));
+            store.record(SomeRun(2));
+            store.record(SomeRun(3));
+            store.exclude(1, "пипетка", "2026-03-02T09:00:00");
+            ASSERT_EQ(store.verify().firstBroken, std::nullopt);
+        }
+        rawSql(c.sql);
+        const ChainCheck check = SqliteRunStore(path()).verify();
+        EXPECT_EQ(check.firstBroken, c.broken) << check.brokenDetail;
+        EXPECT_FALSE(check.brokenDetail.empty());
+    }
+}
+
+TEST_F(RunStoreTest, TwoWritersAtOnceBothWaitAndKeepTheChain)
+{
+    SqliteRunStore{path()}; // created once, as the first program would
+    auto writer = [this](int first) {
+        SqliteRunStore store(path());
+        for (int i = first; i < first + 50; ++i)
+            store.record(SomeRun(i));
+    };
+    std::thread a(writer, 0);
+    std::thread b(writer, 1000);
+    a.join();
+    b.join();
+
+    SqliteRunStore store(path());
+    const auto runs = store.runs({});
+    EXPECT_EQ(runs.size(), 100u);
+    std::set<std::int64_t> ids;
+    for (const RunSummary& run : runs)
+        ids.insert(run.run);
+    EXPECT_EQ(ids.size(), 100u);
+    EXPECT_EQ(*ids.rbegin(), 100);
+    const ChainCheck check = store.verify();
+    EXPECT_EQ(check.runs, 100);
+    EXPECT_EQ(check.firstBroken, std::nullopt);
+}
+
+TEST_F(RunStoreTest, ExclusionIsAHashedEntryAndLeavesQualityControl)
+{
+    SqliteRunStore store(path());
+    store.record(SomeRun(1));
+    store.record(SomeRun(2));
+    const std::string before = store.verify().headHash;
+
+    EXPECT_EQ(store.exclude(1, "пузырь в лунке A1", "2026-03-02T09:00:00"), ExcludeOutcome::Excluded);
+    EXPECT_EQ(store.exclude(1, "ещё раз", "2026-03-02T09:00:00"), ExcludeOutcome::AlreadyExcluded);
+    EXPECT_EQ(store.exclude(9, "нет такого", "2026-03-02T09:00:00"), ExcludeOutcome::NoSuchRun);
+
+    const ChainCheck check = store.verify();
+    EXPECT_EQ(check.firstBroken, std::nullopt);
+    EXPECT_EQ(check.runs, 2);
+    EXPECT_NE(check.headHash, before);
+
+    const auto all = store.runs({});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_TRUE(all[0].excluded);
+    EXPECT_FALSE(all[1].excluded);
+    RunFilter qc;
+    qc.includeExcluded = false;
+    const auto points = store.calcJsons(qc);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].first.run, 2);
+    EXPECT_EQ(points[0].second, SomeRun(2).calcJson);
+}
+
+TEST_F(RunStoreTest, FiltersRuns)
+{
+    SqliteRunStore store(path());
+    store.record(SomeRun(1, 4, "2026-03-01T00:00:00", {"Корова Ёлка", "Бык"}));
+    store.record(SomeRun(2, 1, "2026-03-02T23:59:59", {"cow-12"}));
+    store.record(SomeRun(3, 4, "2026-03-03T12:00:00", {"Проба №1"}));
+    store.record(SomeRun(4, 4, "2026-03-02T08:00:00", {"ПРОБА №2", "COW"}));
+    NewRun lotted = SomeRun(5, 2, "2026-02-28T10:00:00", {});
+    lotted.lot = "L1";
+    lotted.material = "milk";
+    store.record(lotted);
+
+    struct Case {
+        const char* name;
+        RunFilter filter;
+        std::vector<std::int64_t> runs; // oldest first
+    };
+    auto filter = [](auto edit) {
+        RunFilter f;
+        edit(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"all, by time", {}, {5, 1, 4, 2, 3}},
+        {"kit", filter([](RunFilter& f) { f.kit = 4; }), {1, 4, 3}},
+        {"Cyrillic, case ignored", filter([](RunFilter& f) { f.sample = "проба"; }), {4, 3}},
+        {"Ё as ё", filter([](RunFilter& f) { f.sample = "ёлк"; }), {1}},
+        {"ё is no е", filter([](RunFilter& f) { f.sample = "елка"; }), {}},
+        {"Latin, case ignored", filter([](RunFilter& f) { f.sample = "Cow"; }), {4, 2}},
+        {"no match across names", filter([](RunFilter& f) { f.sample = "ёлкабык"; }), {}},
+        {"first day inclusive", filter([](RunFilter& f) { f.from = "2026-03-02"; }), {4, 2, 3}},
+        {"last day inclusive", filter([](RunFilter& f) { f.to = "2026-03-02"; }), {5, 1, 4, 2}},
+        {"one day", filter([](RunFilter& f) { f.from = f.to = "2026-03-02"; }), {4, 2}},
+        {"kit and sample", filter([](RunFilter& f) { f.kit = 4; f.sample = "cow"; }), {4}},
+        {"material and lot", filter([](RunFilter& f) { f.material = "milk"; f.lot = "L1"; }), {5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> found;
+        for (const RunSummary& run : store.runs(c.filter))
+            found.push_back(run.run);
+        EXPECT_EQ(found, c.runs);
+    }
+}
+
+TEST_F(RunStoreTest, NewerSchemaIsRefused)
+{
+    SqliteRunStore{path()};
+    rawSql("PRAGMA user_version = 99");
+    try {
+        SqliteRunStore store(path());
+        FAIL() << "opened";
+    } catch (const ArchiveError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(path()), std::string::npos) << message;
+        EXPECT_NE(message.find("99"), std::string::npos) << message;
+    }
+}
+
+TEST_F(RunStoreTest, UnopenableArchivesNameThePathAndTheReason)
+{
+    std::ofstream(path("not-a-database.sqlite")) << std::string(4096, 'x');
+    std::ofstream(path("plain-file")) << "x";
+    for (const std::string& bad : {path("not-a-database.sqlite"), path("plain-file") + "/archive.sqlite"}) {
+        SCOPED_TRACE(bad);
+        try {
+            OpenRunStore(bad);
+            FAIL() << "opened";
+        } catch (const ArchiveError& error) {
+            EXPECT_NE(std::string(error.what()).find(bad.substr(0, bad.find("/archive.sqlite"))), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST_F(RunStoreTest, ReadOnlyArchiveRefusesWritesAndKeepsItsRuns)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes to read-only files";
+    SqliteRunStore(path()).record(SomeRun(1));
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    try {
+        SqliteRunStore store(path());
+        EXPECT_THROW(store.record(SomeRun(2)), ArchiveError);
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find(path()), std::string::npos) << error.what();
+    }
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(SqliteRunStore(path()).runs({}).size(), 1u);
+}
+
+// A disk that fills up mid-run: the run is refused whole, and the archive stays intact.
+TEST_F(RunStoreTest, FullDiskStoresNoPartialRun)
+{
+    {
+        SqliteRunStore store(path());
+        store.record(SomeRun(1));
+        NewRun big = SomeRun(2);
+        big.project.append(2'000'000, 'x');
+
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 256 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        std::string message;
+        try {
+            store.record(big);
+        } catch (const ArchiveError& error) {
+            message = error.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_NE(message.find(path()), std::string::npos) << message;
+        // The same object goes on once there is room again.
+        EXPECT_EQ(store.record(SomeRun(3)).run, 2);
+    }
+    SqliteRunStore store(path());
+    EXPECT_EQ(store.runs({}).size(), 2u);
+    EXPECT_EQ(store.verify().firstBroken, std::nullopt);
+}
+
+TEST_F(RunStoreTest, ArchivePathFollowsOptionEnvironmentAndDataHome)
+{
+    const char* saved[] = {std::getenv("QUVO_ARCHIVE"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")};
+    const std::string keep[] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+
+    ::setenv("QUVO_ARCHIVE", "/env/a.sqlite", 1);
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    ::setenv("HOME", "/home/lab", 1);
+    EXPECT_EQ(ArchivePath(std::string("/opt/b.sqlite")), "/opt/b.sqlite");
+    EXPECT_EQ(ArchivePath(), "/env/a.sqlite");
+    ::unsetenv("QUVO_ARCHIVE");
+    EXPECT_EQ(ArchivePath(), "/data/Quvo/archive.sqlite");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(ArchivePath(), "/home/lab/.local/share/Quvo/archive.sqlite");
+
+    const char* names[] = {"QUVO_ARCHIVE", "XDG_DATA_HOME", "HOME"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            ::setenv(names[i], keep[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+}
+
+TEST_F(RunStoreTest, FolderIsCreatedOnFirstUse)
+{
+    const std::string nested = path("a/b/archive.sqlite");
+    OpenRunStore(nested)->record(SomeRun(1));
+    EXPECT_TRUE(std::filesystem::exists(nested));
+}
+
+} // namespace
+} // namespace quvo
