@@ -4,6 +4,7 @@
 #include "platform/store/sqlite_run_store.h"
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -13,7 +14,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
-#include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -158,6 +159,7 @@ TEST_F(RunStoreTest, TamperingIsCaughtAndNamed)
     }
 }
 
+// Two programs writing at once: the second waits for the first's transaction, neither fails.
 TEST_F(RunStoreTest, TwoWritersAtOnceBothWaitAndKeepTheChain)
 {
     SqliteRunStore{path()}; // created once, as the first program would
@@ -166,10 +168,20 @@ TEST_F(RunStoreTest, TwoWritersAtOnceBothWaitAndKeepTheChain)
         for (int i = first; i < first + 50; ++i)
             store.record(SomeRun(i));
     };
-    std::thread a(writer, 0);
-    std::thread b(writer, 1000);
-    a.join();
-    b.join();
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        try {
+            writer(1000);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    writer(0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program failed to record";
 
     SqliteRunStore store(path());
     const auto runs = store.runs({});
