@@ -1,0 +1,18 @@
+#include "apps/cli/drawing_scope.h"
+
+#include <cstdlib>
+
+namespace quvo::cli {
+
+DrawingScope::DrawingScope()
+{
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "quvo-cli";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        m_application.emplace(argc, argv);
+}
+
+} // namespace quvo::cli
