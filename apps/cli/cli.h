@@ -1,10 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace quvo {
+struct ProtocolData;
+struct QcChart;
+} // namespace quvo
 
 namespace quvo::cli {
 
@@ -14,10 +20,23 @@ enum ExitStatus : int {
     kExitUsage = 2,  // bad usage, or a file that cannot be read or written
 };
 
+// What the commands that draw (the PDF protocol, a chart as SVG or PNG) need of Qt Gui. Only
+// the program built with the drawing library has it: loading Qt would slow the start of
+// every other command several times over.
+struct Drawing {
+    std::string (*protocolPdf)(const ProtocolData& data) = nullptr;
+    std::string (*qcChart)(const QcChart& chart, const std::string& title, char decimalSeparator,
+                           std::string_view format) = nullptr;
+};
+
 struct Context {
     char decimalSeparator = ',';
     std::ostream& out;
     std::ostream& err;
+    Drawing drawing{};
+    // Asked instead of drawing when this program cannot draw: hands the whole command line
+    // to the program that can and returns only when that fails, with the exit status.
+    std::function<int()> drawElsewhere{};
 };
 
 using Arguments = std::vector<std::string>;

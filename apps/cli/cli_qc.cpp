@@ -6,9 +6,6 @@
 #include "core/qc/figure_points.h"
 #include "core/qc/qc_output.h"
 
-#ifdef QUVO_CLI_HAS_PDF
-#include "apps/cli/cli_qc_chart.h"
-#endif
 
 #include <algorithm>
 #include <array>
@@ -67,10 +64,6 @@ std::variant<QcLine, std::string> Check(const CommandLine& line, bool list)
     checked.format = line.option("format").value_or("json");
     if (std::find(kFormats.begin(), kFormats.end(), checked.format) == kFormats.end())
         return "--format must be json, csv, svg or png";
-#ifndef QUVO_CLI_HAS_PDF
-    if (checked.format == "svg" || checked.format == "png")
-        return "this quvo-cli was built without Qt: no --format=" + checked.format;
-#endif
     checked.output = line.output.value_or(std::string());
     return checked;
 }
@@ -83,14 +76,10 @@ std::string ChartBytes(const Context& context, const QcLine& line, const RunStor
         return QcChartCsv(chart, context.decimalSeparator);
     if (line.format == "json")
         return QcChartJson(line.query.kit, figure, chart);
-#ifdef QUVO_CLI_HAS_PDF
     const LabelTexts texts = LatestLabelTexts(store, line.query.kit);
     const std::string title = QcChartTitle(line.query.kit, figure, texts[static_cast<std::size_t>(line.query.figure)],
                                            line.query.material, line.query.lot);
-    return QcChartFileBytes(chart, title, context.decimalSeparator, line.format);
-#else
-    return {};
-#endif
+    return context.drawing.qcChart(chart, title, context.decimalSeparator, line.format);
 }
 
 std::optional<std::string> CheckQc(const CommandLine& line)
@@ -107,6 +96,8 @@ std::optional<std::string> CheckQc(const CommandLine& line)
 int Qc(const Context& context, const CommandLine& line)
 {
     const QcLine qc = std::get<QcLine>(Check(line, line.option("list-figures").has_value()));
+    if (!qc.list && (qc.format == "svg" || qc.format == "png") && !context.drawing.qcChart)
+        return DrawElsewhere(context, kName, "this quvo-cli was built without Qt: no --format=" + qc.format);
     const auto store = OpenArchive(context, qc.archive);
     if (!store)
         return kExitUsage;

@@ -7,9 +7,6 @@
 #include "core/report/report.h"
 #include "platform/locale/system_locale.h"
 
-#ifdef QUVO_CLI_HAS_PDF
-#include "apps/cli/cli_protocol_pdf.h"
-#endif
 #ifdef QUVO_CLI_HAS_ARCHIVE
 #include "apps/cli/cli_archive.h"
 #endif
@@ -35,18 +32,15 @@ std::optional<std::string> CheckReportOptions(const CommandLine& line)
         return "--format must be text or pdf";
     if (line.option("archive") && format != "pdf")
         return "--archive goes with --format=pdf (the archive's stamp is on the PDF protocol)";
-#ifndef QUVO_CLI_HAS_PDF
-    if (format == "pdf")
-        return "this build has no PDF support (it was built without Qt Gui)";
-#endif
     return std::nullopt;
 }
 
-#ifdef QUVO_CLI_HAS_PDF
 // The signed protocol: unlike the text report, it is never written for a plate the
 // calculation could not finish, since a printed page would pass for a result.
 int PdfReport(const Context& context, const CommandLine& line, Workspace& workspace)
 {
+    if (!context.drawing.protocolPdf)
+        return DrawElsewhere(context, "report", "this build has no PDF support (it was built without Qt Gui)");
     const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
     if (const auto refusal = ExportRefusal(run))
         return CommandError(context, *refusal);
@@ -58,18 +52,15 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
     // An archived plate's page names its place in the archive's chain.
     where.archive = FindArchiveStamp(context, line.option("archive"), workspace, run);
 #endif
-    if (auto status = WriteOutput(context, *line.output, ProtocolPdfBytes(MakeProtocolData(workspace, run, where))))
+    if (auto status = WriteOutput(context, *line.output, context.drawing.protocolPdf(MakeProtocolData(workspace, run, where))))
         return *status;
     return kExitOk;
 }
-#endif
 
 int Report(const Context& context, const CommandLine& line, Workspace& workspace)
 {
-#ifdef QUVO_CLI_HAS_PDF
     if (line.option("format") == "pdf")
         return PdfReport(context, line, workspace);
-#endif
 
     // "Расчет" first, as the operator would press it; a refused or failed calculation
     // leaves the windows as they are, and the report copies whatever they hold.

@@ -64,6 +64,13 @@ int UsageError(const Context& context, std::string_view command, std::string_vie
     return kExitUsage;
 }
 
+int DrawElsewhere(const Context& context, std::string_view command, std::string_view message)
+{
+    if (context.drawElsewhere)
+        return context.drawElsewhere();
+    return UsageError(context, command, message);
+}
+
 int CommandError(const Context& context, std::string_view message)
 {
     context.err << "quvo-cli: " << message << "\n";

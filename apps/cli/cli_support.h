@@ -35,6 +35,10 @@ std::optional<CommandLine> SplitCommandLine(const Context& context, std::string_
 // Prints "quvo-cli <command>: <message>" and returns kExitUsage.
 int UsageError(const Context& context, std::string_view command, std::string_view message);
 
+// For a command that must draw in a program that cannot: context.drawElsewhere, or else
+// "quvo-cli <command>: <message>" and kExitUsage.
+int DrawElsewhere(const Context& context, std::string_view command, std::string_view message);
+
 // Prints "quvo-cli: <message>" (the operator's message of an error) and returns kExitError.
 int CommandError(const Context& context, std::string_view message);
 

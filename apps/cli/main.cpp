@@ -1,5 +1,10 @@
 #include "apps/cli/cli.h"
 #include "platform/locale/system_locale.h"
+#include "platform/process/sibling_program.h"
+#ifdef QUVO_CLI_DRAWS
+#include "apps/cli/cli_protocol_pdf.h"
+#include "apps/cli/cli_qc_chart.h"
+#endif
 
 #include <clocale>
 #include <cstring>
@@ -135,7 +140,18 @@ int main(int argc, char* argv[])
 
     const std::string_view name = argv[index];
     const quvo::cli::Arguments arguments(argv + index + 1, argv + argc);
-    const quvo::cli::Context context{separator, std::cout, std::cerr};
+    quvo::cli::Context context{separator, std::cout, std::cerr};
+#ifdef QUVO_CLI_DRAWS
+    context.drawing = {quvo::cli::ProtocolPdfBytes, quvo::cli::QcChartFileBytes};
+#elif defined(QUVO_CLI_DRAWING_PROGRAM)
+    // The commands that draw go on in the program that links Qt Gui, with this command line.
+    context.drawElsewhere = [argv] {
+        std::cout.flush();
+        const std::string failure = quvo::ExecSiblingProgram(QUVO_CLI_DRAWING_PROGRAM, argv);
+        std::cerr << "quvo-cli: " << failure << "\n";
+        return static_cast<int>(quvo::cli::kExitUsage);
+    };
+#endif
     if (const auto status = quvo::cli::RunNamedCommand(name, context, arguments))
         return *status;
 

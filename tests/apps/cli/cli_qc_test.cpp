@@ -1,4 +1,6 @@
 #include "apps/cli/cli.h"
+#include "apps/cli/cli_protocol_pdf.h"
+#include "apps/cli/cli_qc_chart.h"
 
 #include "tests/apps/cli/cli_test_support.h"
 
@@ -68,7 +70,7 @@ protected:
     {
         m_out.str("");
         m_err.str("");
-        const Context context{',', m_out, m_err};
+        const Context context{',', m_out, m_err, {ProtocolPdfBytes, QcChartFileBytes}};
         return *RunNamedCommand(command, context, arguments);
     }
 
