@@ -29,7 +29,7 @@ void OpenAndCalculate(benchmark::State& state)
         Workspace workspace = startup;
         if (OpenProjectFile(bytes, kSeparator, workspace))
             state.SkipWithError("the project did not open");
-        CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, kSeparator);
+        CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, kSeparator);
         benchmark::DoNotOptimize(run);
         benchmark::DoNotOptimize(workspace);
     }
@@ -44,8 +44,8 @@ void CorePath(benchmark::State& state)
         Workspace workspace = StartupWorkspace();
         if (OpenProjectFile(bytes, kSeparator, workspace))
             state.SkipWithError("the project did not open");
-        const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, kSeparator);
-        std::string json = CalcJsonText(workspace.prop.kitText, run, workspace.ras);
+        const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, kSeparator);
+        std::string json = CalcJsonText(workspace.parameters.kitText, run, workspace.calculation);
         benchmark::DoNotOptimize(json);
     }
 }
@@ -55,10 +55,10 @@ void CalculateOnly(benchmark::State& state)
     const int kit = static_cast<int>(state.range(0));
     const Workspace project = bench::FullPlateProject(kit);
     for (auto _ : state) {
-        CalcWindowState ras = project.ras;
-        CalcRun run = Calculate(project.prop.kitText, project.rosp, ras, kSeparator);
+        CalcWindowState calculation = project.calculation;
+        CalcRun run = Calculate(project.parameters.kitText, project.layout, calculation, kSeparator);
         benchmark::DoNotOptimize(run);
-        benchmark::DoNotOptimize(ras);
+        benchmark::DoNotOptimize(calculation);
     }
 }
 
@@ -66,9 +66,9 @@ void FormatJson(benchmark::State& state)
 {
     const int kit = static_cast<int>(state.range(0));
     Workspace project = bench::FullPlateProject(kit);
-    const CalcRun run = Calculate(project.prop.kitText, project.rosp, project.ras, kSeparator);
+    const CalcRun run = Calculate(project.parameters.kitText, project.layout, project.calculation, kSeparator);
     for (auto _ : state) {
-        std::string json = CalcJsonText(project.prop.kitText, run, project.ras);
+        std::string json = CalcJsonText(project.parameters.kitText, run, project.calculation);
         benchmark::DoNotOptimize(json);
     }
 }

@@ -27,17 +27,17 @@ const std::map<std::string, std::string, std::less<>> kKit02Controls = {{"C+", "
 Workspace FullPlateProject(int kit)
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Иванова";
-    workspace.prop.kitText = kKitEntries.at(static_cast<std::size_t>(kit - 1));
-    ApplyKitChange(workspace.prop.kitText, workspace.rosp);
+    workspace.parameters.operatorName = "Иванова";
+    workspace.parameters.kitText = kKitEntries.at(static_cast<std::size_t>(kit - 1));
+    ApplyKitChange(workspace.parameters.kitText, workspace.layout);
     // More specimens than wells: the layout stops at the plate's end.
-    workspace.rosp.samples.rows = {{"1", "Коровы", "60"}, {"2", "Овцы", "60"}};
-    if (auto error = FillPlate(workspace.prop.kitText, workspace.rosp))
+    workspace.layout.samples.rows = {{"1", "Коровы", "60"}, {"2", "Овцы", "60"}};
+    if (auto error = FillPlate(workspace.parameters.kitText, workspace.layout))
         throw std::runtime_error(*error);
 
     int n = 0;
     ForEachWell([&](int column, int row) {
-        const std::string& code = workspace.rosp.plateMap.cell(column, row);
+        const std::string& code = workspace.layout.plateMap.cell(column, row);
         if (code == kEmptyWell)
             throw std::runtime_error("the layout left a well empty");
         std::string density;
@@ -49,7 +49,7 @@ Workspace FullPlateProject(int kit)
             density = control->second;
         else
             density = FloatToStr(0.05 + (n * 37 % 250) / 100.0 + (n % 7) / 1000.0, ',');
-        workspace.ras.densities.setCell(column, row, density);
+        workspace.calculation.densities.setCell(column, row, density);
         ++n;
     });
     return workspace;

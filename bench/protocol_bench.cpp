@@ -28,7 +28,7 @@ struct Calculated {
 Calculated FullPlate(int kit)
 {
     Calculated plate{bench::FullPlateProject(kit), {}};
-    plate.run = Calculate(plate.workspace.prop.kitText, plate.workspace.rosp, plate.workspace.ras, kSeparator);
+    plate.run = Calculate(plate.workspace.parameters.kitText, plate.workspace.layout, plate.workspace.calculation, kSeparator);
     return plate;
 }
 

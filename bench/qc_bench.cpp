@@ -19,20 +19,20 @@ using namespace quvo;
 std::vector<ArchivedCalc> Runs(int count)
 {
     Workspace project = bench::FullPlateProject(4);
-    const CalcRun run = Calculate(project.prop.kitText, project.rosp, project.ras, ',');
+    const CalcRun run = Calculate(project.parameters.kitText, project.layout, project.calculation, ',');
     std::vector<ArchivedCalc> runs;
     runs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         char text[64];
         std::snprintf(text, sizeof text, "C+  = %d,%03d", 1 + i % 3, (i * 37) % 1000);
-        project.ras.labels[s0].text = text;
+        project.calculation.labels[s0].text = text;
         RunSummary summary;
         summary.run = i + 1;
         char at[32];
         std::snprintf(at, sizeof at, "2026-%02d-%02dT%02d:%02d:00", 1 + i / 900 % 12, 1 + i / 30 % 28, i / 60 % 24, i % 60);
         summary.at = at;
         summary.kit = 4;
-        runs.emplace_back(summary, CalcJsonText(project.prop.kitText, run, project.ras));
+        runs.emplace_back(summary, CalcJsonText(project.parameters.kitText, run, project.calculation));
     }
     return runs;
 }

@@ -42,7 +42,7 @@ std::optional<quvo::ArchiveStamp> ArchiveRecorder::stamp(const quvo::Workspace& 
 {
     try {
         const auto stored = store().findByContent(quvo::SaveProjectFile(workspace),
-                                                  quvo::CalcJsonText(workspace.prop.kitText, run, workspace.ras));
+                                                  quvo::CalcJsonText(workspace.parameters.kitText, run, workspace.calculation));
         if (!stored)
             return std::nullopt;
         return quvo::ArchiveStamp{std::to_string(stored->summary.run), stored->hash};

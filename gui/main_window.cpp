@@ -66,10 +66,10 @@ QAction* menuItem(QMenu* menu, const QString& name, const QString& text, const Q
 // "Расчет" and the reader log is only a record.
 quvo::Workspace WorkOnly(quvo::Workspace workspace)
 {
-    workspace.ras.results = quvo::MakeEmptyDataGrid();
-    workspace.ras.labels = {};
-    workspace.ras.plateValues = {};
-    workspace.ras.messages.clear();
+    workspace.calculation.results = quvo::MakeEmptyDataGrid();
+    workspace.calculation.labels = {};
+    workspace.calculation.plateValues = {};
+    workspace.calculation.messages.clear();
     workspace.readerLog.clear();
     return workspace;
 }
@@ -288,7 +288,7 @@ void MainWindow::wirePanels()
     connect(m_calculation, &CalculationPanel::calculationCompleted, this,
             [this](const quvo::CalcRun& run, const quvo::CalcWindowState& state) {
                 quvo::Workspace calculated = workspace();
-                calculated.ras = state;
+                calculated.calculation = state;
                 if (const auto failure = m_archive->record(calculated, run, m_projectPath, m_readerLink->transcript()))
                     statusBar()->showMessage(*failure);
             });
@@ -381,7 +381,7 @@ void MainWindow::openProject()
             return;
         }
         workspaceView().apply(opened);
-        showKitInTitle(QString::fromStdString(opened.prop.kitText));
+        showKitInTitle(QString::fromStdString(opened.parameters.kitText));
         m_projectPath = name;
         markSaved();
     });
@@ -550,7 +550,7 @@ void MainWindow::openArchivedRun(const QByteArray& project, qint64 run)
             return;
         }
         workspaceView().apply(opened);
-        showKitInTitle(QString::fromStdString(opened.prop.kitText));
+        showKitInTitle(QString::fromStdString(opened.parameters.kitText));
         // Untitled and not marked saved: "Сохранить ..." asks for a new name, closing asks first.
         m_projectPath.clear();
         statusBar()->showMessage(QStringLiteral("Прогон %1 из архива открыт как новый проект").arg(run));

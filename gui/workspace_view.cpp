@@ -10,9 +10,9 @@ namespace quvo::gui {
 quvo::Workspace WorkspaceView::gather() const
 {
     quvo::Workspace workspace;
-    workspace.prop = parameters.parameters();
-    workspace.rosp = plateLayout.plateLayout();
-    workspace.ras = calculation.calcState();
+    workspace.parameters = parameters.parameters();
+    workspace.layout = plateLayout.plateLayout();
+    workspace.calculation = calculation.calcState();
     for (const QString& line : readerLog.lines())
         workspace.readerLog.push_back(line.toStdString());
     return workspace;
@@ -20,9 +20,9 @@ quvo::Workspace WorkspaceView::gather() const
 
 void WorkspaceView::apply(const quvo::Workspace& workspace) const
 {
-    parameters.setParameters(workspace.prop);
-    plateLayout.setPlateLayout(workspace.rosp);
-    calculation.setCalcState(workspace.ras);
+    parameters.setParameters(workspace.parameters);
+    plateLayout.setPlateLayout(workspace.layout);
+    calculation.setCalcState(workspace.calculation);
     QStringList log;
     for (const std::string& line : workspace.readerLog)
         log << QString::fromStdString(line);

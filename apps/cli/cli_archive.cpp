@@ -37,7 +37,7 @@ std::optional<ArchiveStamp> FindArchiveStamp(const Context& context, const std::
             return std::nullopt;
         const auto store = OpenRunStore(path);
         const auto stored = store->findByContent(SaveProjectFile(workspace),
-                                                 CalcJsonText(workspace.prop.kitText, run, workspace.ras));
+                                                 CalcJsonText(workspace.parameters.kitText, run, workspace.calculation));
         if (!stored)
             return std::nullopt;
         return ArchiveStamp{std::to_string(stored->summary.run), stored->hash};

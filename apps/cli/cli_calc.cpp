@@ -11,8 +11,8 @@ namespace {
 
 int Calc(const Context& context, const CommandLine&, Workspace& workspace)
 {
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
-    context.out << CalcJsonText(workspace.prop.kitText, run, workspace.ras) << '\n';
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
+    context.out << CalcJsonText(workspace.parameters.kitText, run, workspace.calculation) << '\n';
     context.out.flush();
     if (run.error)
         return CommandError(context, *run.error);

@@ -11,7 +11,7 @@ int Fill(const Context& context, const CommandLine& line, Workspace& workspace)
 {
     // A fill stopped part-way leaves a half-laid plate; writing that out would pass
     // a damaged project on as if the command had succeeded.
-    if (auto error = FillPlate(workspace.prop.kitText, workspace.rosp))
+    if (auto error = FillPlate(workspace.parameters.kitText, workspace.layout))
         return CommandError(context, *error);
 
     if (auto status = WriteOutput(context, line.output.value_or(std::string()), SaveProjectFile(workspace)))

@@ -22,7 +22,7 @@ int ImportSamples(const Context& context, const CommandLine& line, Workspace& wo
         return CommandError(context, line.files[1] + ": " + imported.error);
 
     // The plate map stays as it is: "Заполнить" lays the new list out when the operator asks.
-    workspace.rosp.samples = std::move(*imported.samples);
+    workspace.layout.samples = std::move(*imported.samples);
     if (auto status = WriteOutput(context, line.output.value_or(std::string()), SaveProjectFile(workspace)))
         return *status;
     return kExitOk;

@@ -134,8 +134,8 @@ int Read(const Context& context, const CommandLine& line, Workspace& workspace)
     };
 
     const DensityAccess densities{
-        [&workspace] { return workspace.rosp.plateMap; },
-        [&workspace](const WellValue& value) { workspace.ras.densities.setCell(value.column, value.row, value.text); }};
+        [&workspace] { return workspace.layout.plateMap; },
+        [&workspace](const WellValue& value) { workspace.calculation.densities.setCell(value.column, value.row, value.text); }};
     const AcquisitionResult result = Acquire(link, uiThread, densities, context.decimalSeparator);
 
     // Kept whatever the end: a failed exchange is what a transcript is most wanted for.

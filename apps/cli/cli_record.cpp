@@ -28,7 +28,7 @@ std::optional<std::string> CheckRecordOptions(const CommandLine& line)
 // no result and is not kept.
 int Record(const Context& context, const CommandLine& line, Workspace& workspace)
 {
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
     if (const auto refusal = ExportRefusal(run))
         return CommandError(context, *refusal);
 

@@ -41,7 +41,7 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
 {
     if (!context.drawing.protocolPdf)
         return DrawElsewhere(context, "report", "this build has no PDF support (it was built without Qt Gui)");
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
     if (const auto refusal = ExportRefusal(run))
         return CommandError(context, *refusal);
     ProtocolContext where{
@@ -64,7 +64,7 @@ int Report(const Context& context, const CommandLine& line, Workspace& workspace
 
     // "Расчет" first, as the operator would press it; a refused or failed calculation
     // leaves the windows as they are, and the report copies whatever they hold.
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, context.decimalSeparator);
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
     workspace.readerLog.insert(workspace.readerLog.end(), run.log.begin(), run.log.end());
     for (const auto& message : run.messages)
         context.err << TerminalText(message) << "\n";

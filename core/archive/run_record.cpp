@@ -112,16 +112,16 @@ NewRun MakeNewRun(const Workspace& workspace, const CalcRun& run, const RunOrigi
 {
     NewRun stored;
     stored.project = SaveProjectFile(workspace);
-    stored.calcJson = CalcJsonText(workspace.prop.kitText, run, workspace.ras);
+    stored.calcJson = CalcJsonText(workspace.parameters.kitText, run, workspace.calculation);
     stored.valid = RunIsValid(run);
-    stored.kit = KitNumber(workspace.prop.kitText).value_or(0);
-    stored.material = workspace.rosp.material == kMaterialMilk ? "milk" : "serum";
-    stored.operatorName = workspace.prop.operatorName;
+    stored.kit = KitNumber(workspace.parameters.kitText).value_or(0);
+    stored.material = workspace.layout.material == kMaterialMilk ? "milk" : "serum";
+    stored.operatorName = workspace.parameters.operatorName;
     stored.lot = origin.lot;
     stored.file = origin.file;
     stored.at = origin.at;
     stored.transcript = origin.transcript;
-    for (const SampleRow& row : workspace.rosp.samples.rows)
+    for (const SampleRow& row : workspace.layout.samples.rows)
         stored.samples.push_back(row.name);
     return stored;
 }

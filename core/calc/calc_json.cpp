@@ -15,7 +15,7 @@ std::string_view ColorName(LabelColor color)
 
 } // namespace
 
-nlohmann::ordered_json CalcJson(std::string_view kitText, const CalcRun& run, const CalcWindowState& ras)
+nlohmann::ordered_json CalcJson(std::string_view kitText, const CalcRun& run, const CalcWindowState& calculation)
 {
     using Json = nlohmann::ordered_json;
     Json json;
@@ -29,7 +29,7 @@ nlohmann::ordered_json CalcJson(std::string_view kitText, const CalcRun& run, co
 
     Json labels = Json::object();
     for (int id = 0; id < kLabelCount; ++id) {
-        const ResultLabel& label = ras.labels[static_cast<std::size_t>(id)];
+        const ResultLabel& label = calculation.labels[static_cast<std::size_t>(id)];
         labels[std::string(kLabelNames[static_cast<std::size_t>(id)])] = Json{
             {"text", label.text}, {"color", ColorName(label.color)}, {"visible", label.visible}};
     }
@@ -39,16 +39,16 @@ nlohmann::ordered_json CalcJson(std::string_view kitText, const CalcRun& run, co
     // The wells are distinct keys: append them instead of looking each one up.
     auto& wells = results.get_ref<Json::object_t&>();
     wells.reserve(kPlateColumns * kPlateRows);
-    ForEachWell([&](int column, int row) { wells.emplace_back(WellName(column, row), ras.results.cell(column, row)); });
+    ForEachWell([&](int column, int row) { wells.emplace_back(WellName(column, row), calculation.results.cell(column, row)); });
     json["results"] = std::move(results);
     json["log"] = run.log;
     return json;
 }
 
-std::string CalcJsonText(std::string_view kitText, const CalcRun& run, const CalcWindowState& ras)
+std::string CalcJsonText(std::string_view kitText, const CalcRun& run, const CalcWindowState& calculation)
 {
     // Texts from a damaged project may not be valid UTF-8; print them rather than fail.
-    return CalcJson(kitText, run, ras).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return CalcJson(kitText, run, calculation).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace quvo

@@ -12,9 +12,9 @@ namespace quvo {
 
 // The outcome of "Расчет" as `quvo-cli calc` prints it: kit digit, completeness,
 // messages, error, the ten labels, the 96 result cells in plate order, the reader-log lines.
-nlohmann::ordered_json CalcJson(std::string_view kitText, const CalcRun& run, const CalcWindowState& ras);
+nlohmann::ordered_json CalcJson(std::string_view kitText, const CalcRun& run, const CalcWindowState& calculation);
 
 // CalcJson as one line of text.
-std::string CalcJsonText(std::string_view kitText, const CalcRun& run, const CalcWindowState& ras);
+std::string CalcJsonText(std::string_view kitText, const CalcRun& run, const CalcWindowState& calculation);
 
 } // namespace quvo

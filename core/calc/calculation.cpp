@@ -16,20 +16,20 @@ bool DensitiesComplete(const TextGrid& plateMap, const TextGrid& densities)
     return complete;
 }
 
-CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindowState& ras, char decimalSeparator)
+CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindowState& calculation, char decimalSeparator)
 {
     CalcRun run;
-    if (!DensitiesComplete(layout.plateMap, ras.densities)) {
+    if (!DensitiesComplete(layout.plateMap, calculation.densities)) {
         run.complete = false;
         run.messages.push_back("Заполните таблицу оптических плотностей в соответствии с росписью плашки!");
-        ras.messages = run.messages;
+        calculation.messages = run.messages;
         return run;
     }
 
-    ras.labels[s2].visible = true;
-    ras.labels[s3].visible = false;
+    calculation.labels[s2].visible = true;
+    calculation.labels[s3].visible = false;
 
-    calc::KitContext kit{layout, ras, run, decimalSeparator};
+    calc::KitContext kit{layout, calculation, run, decimalSeparator};
     try {
         // StrToInt rather than KitNumber: a second character that is no digit ends the run
         // with the conversion error, as it always has.
@@ -43,7 +43,7 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
         run.error = error.what();
     }
     // A run stopped by an error is reported as that error, not as a list of failed checks.
-    ras.messages = run.error ? std::vector<std::string>{} : run.messages;
+    calculation.messages = run.error ? std::vector<std::string>{} : run.messages;
     return run;
 }
 

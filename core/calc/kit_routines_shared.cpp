@@ -17,12 +17,12 @@ void KitContext::setLabel(LabelId id, std::string_view text, double value)
 void KitContext::setResult(int column, int row, std::string text)
 {
     well(column, row).text = text;
-    ras.results.setCell(column, row, std::move(text));
+    calculation.results.setCell(column, row, std::move(text));
 }
 
 PlateValues ReadPlate(KitContext& kit, ControlTest isControl)
 {
-    const PlateValues densities = ReadDensities(kit.ras.densities, kit.decimalSeparator);
+    const PlateValues densities = ReadDensities(kit.calculation.densities, kit.decimalSeparator);
     ForEachWell([&](int column, int row) {
         const std::string& code = kit.code(column, row);
         WellResult& well = kit.well(column, row);
@@ -111,7 +111,7 @@ bool IsNumberText(std::string_view text, char decimalSeparator)
 
 void WriteResultGrid(KitContext& kit, const PlateValues& values, const PlateValues& densities)
 {
-    const TextGrid& densityTexts = kit.ras.densities;
+    const TextGrid& densityTexts = kit.calculation.densities;
     const char decimalSeparator = kit.decimalSeparator;
     ForEachWell([&](int column, int row) {
         const double v = values[column - 1][row - 1];

@@ -24,13 +24,13 @@ inline double Store(Extended value) { return static_cast<double>(value); }
 // What one kit routine reads and writes.
 struct KitContext {
     const PlateLayout& layout;
-    CalcWindowState& ras;
+    CalcWindowState& calculation;
     CalcRun& run;
     char decimalSeparator;
     PlateResults wells{}; // handed to the run once the whole result grid is written
 
     const std::string& code(int column, int row) const { return layout.plateMap.cell(column, row); }
-    ResultLabel& label(LabelId id) { return ras.labels[id]; }
+    ResultLabel& label(LabelId id) { return calculation.labels[id]; }
     std::string number(double value) const;
     // label := text followed by the number text of value
     void setLabel(LabelId id, std::string_view text, double value);

@@ -51,7 +51,7 @@ void CalcKit06(KitContext& kit)
     // The result cells keep the density texts as typed.
     ForEachWell([&](int column, int row) {
         const std::string& code = kit.code(column, row);
-        const std::string& text = kit.ras.densities.cell(column, row);
+        const std::string& text = kit.calculation.densities.cell(column, row);
         if (IsKit06Control(code)) {
             kit.setResult(column, row, text);
         } else if (text.empty()) {

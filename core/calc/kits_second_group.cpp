@@ -196,8 +196,8 @@ void CalcKit05(KitContext& kit)
 {
     // Read first, so a density that is not a number leaves the kept values alone.
     const PlateValues densities = ReadPlate(kit, HasControlLetterSRC);
-    kit.ras.plateValues = densities;
-    PlateValues& values = kit.ras.plateValues;
+    kit.calculation.plateValues = densities;
+    PlateValues& values = kit.calculation.plateValues;
     const TextGrid& map = kit.layout.plateMap;
 
     const FirstTwo cPlus = FirstTwoValues(map, values, "C+");

@@ -43,8 +43,8 @@ std::string CsvExportBytes(const CsvExportData& data)
 
 std::string ExportCsv(const Workspace& workspace, const CalcRun& run)
 {
-    return CsvExportBytes({workspace.prop.kitText, workspace.prop.operatorName, RunIsValid(run),
-                           UsedWells(workspace.rosp, workspace.ras, run)});
+    return CsvExportBytes({workspace.parameters.kitText, workspace.parameters.operatorName, RunIsValid(run),
+                           UsedWells(workspace.layout, workspace.calculation, run)});
 }
 
 } // namespace quvo

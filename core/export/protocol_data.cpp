@@ -30,24 +30,24 @@ std::string ArchiveLine(const ArchiveStamp& stamp)
 ProtocolData MakeProtocolData(const Workspace& workspace, const CalcRun& run, const ProtocolContext& context)
 {
     ProtocolData data;
-    data.kitText = workspace.prop.kitText;
-    data.operatorName = workspace.prop.operatorName;
+    data.kitText = workspace.parameters.kitText;
+    data.operatorName = workspace.parameters.operatorName;
     data.date = context.date;
     data.fileName = context.fileName;
     ForEachWell([&](int column, int row) {
         ProtocolWell& well = data.plate[static_cast<std::size_t>(column - 1)][static_cast<std::size_t>(row - 1)];
-        well.code = workspace.rosp.plateMap.cell(column, row);
-        well.wellClass = WellClassAt(run, workspace.rosp.plateMap, workspace.ras.results, column, row);
+        well.code = workspace.layout.plateMap.cell(column, row);
+        well.wellClass = WellClassAt(run, workspace.layout.plateMap, workspace.calculation.results, column, row);
     });
     // A label the kit left at "-" or hid says nothing about this run.
-    for (const ResultLabel& label : workspace.ras.labels)
+    for (const ResultLabel& label : workspace.calculation.labels)
         if (label.visible && !label.text.empty() && label.text != "-")
             data.labels.push_back(label.text);
     for (const std::string& message : run.messages)
         data.messages.push_back(ProtocolMessageText(message));
     data.valid = RunIsValid(run);
     data.verdict = std::string(data.valid ? kVerdictValid : kVerdictInvalid);
-    data.wells = UsedWells(workspace.rosp, workspace.ras, run);
+    data.wells = UsedWells(workspace.layout, workspace.calculation, run);
     if (context.archive)
         data.archiveLine = ArchiveLine(*context.archive);
     return data;

@@ -42,7 +42,7 @@ WellClass WellClassAt(const CalcRun& run, const TextGrid& plateMap, const TextGr
     return ClassOfResultText(results.cell(column, row), code);
 }
 
-std::vector<UsedWell> UsedWells(const PlateLayout& layout, const CalcWindowState& ras, const CalcRun& run)
+std::vector<UsedWell> UsedWells(const PlateLayout& layout, const CalcWindowState& calculation, const CalcRun& run)
 {
     std::vector<UsedWell> wells;
     ForEachWell([&](int column, int row) {
@@ -59,8 +59,8 @@ std::vector<UsedWell> UsedWells(const PlateLayout& layout, const CalcWindowState
             if (*number >= 1 && static_cast<std::size_t>(*number) <= layout.samples.rows.size())
                 well.sampleName = layout.samples.rows[static_cast<std::size_t>(*number - 1)].name;
         }
-        well.density = ras.densities.cell(column, row);
-        well.wellClass = WellClassAt(run, layout.plateMap, ras.results, column, row);
+        well.density = calculation.densities.cell(column, row);
+        well.wellClass = WellClassAt(run, layout.plateMap, calculation.results, column, row);
         well.resultWord = std::string(ResultWord(well.wellClass));
         wells.push_back(std::move(well));
     });

@@ -42,7 +42,7 @@ std::optional<int> SampleNumberOfCode(std::string_view code);
 WellClass WellClassAt(const CalcRun& run, const TextGrid& plateMap, const TextGrid& results, int column, int row);
 
 // The used wells in plate order A1..H1, A2..H2, ..., A12..H12.
-std::vector<UsedWell> UsedWells(const PlateLayout& layout, const CalcWindowState& ras, const CalcRun& run);
+std::vector<UsedWell> UsedWells(const PlateLayout& layout, const CalcWindowState& calculation, const CalcRun& run);
 
 // The check shown no message: a complete run without an error whose kit found nothing wrong.
 bool RunIsValid(const CalcRun& run);

@@ -115,10 +115,10 @@ auto& SampleCell(List& list, int column, int row)
 
 std::string SaveProjectFile(const Workspace& workspace)
 {
-    const PlateLayout& rosp = workspace.rosp;
+    const PlateLayout& rosp = workspace.layout;
     LineWriter file;
-    file.write(workspace.prop.operatorName);                                     // 1
-    file.write(workspace.prop.kitText);                                          // 2
+    file.write(workspace.parameters.operatorName);                                     // 1
+    file.write(workspace.parameters.kitText);                                          // 2
     file.writeGrid(rosp.plateMap);                                               // 3
     file.write(rosp.plateName);                                                  // 4
     file.write(rosp.firstRow);                                                   // 5
@@ -133,7 +133,7 @@ std::string SaveProjectFile(const Workspace& workspace)
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row <= rowCount; ++row)
             file.write(SampleCell(rosp.samples, column, row));
-    file.writeGrid(workspace.ras.densities);                                     // 13
+    file.writeGrid(workspace.calculation.densities);                                     // 13
     file.write(rosp.material == kMaterialMilk ? "1" : "0");                      // 14
     file.write(rosp.material == kMaterialSerum ? "1" : "0");                     // 15
     return Utf8ToCp1251(file.text());
@@ -143,11 +143,11 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
 {
     // Everything goes into a copy first, so a refused file changes nothing at all.
     Workspace opened = workspace;
-    PlateLayout& rosp = opened.rosp;
+    PlateLayout& rosp = opened.layout;
     const std::string text = Cp1251ToUtf8(bytes);
     LineReader file(text);
 
-    opened.prop.operatorName = file.next();                                      // 1
+    opened.parameters.operatorName = file.next();                                      // 1
 
     const std::string kitLine = file.next();                                     // 2
     const KitTextDigit kitDigit = ReadKitDigit(kitLine);
@@ -164,7 +164,7 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
         return Corrupt("номер набора " + shown + " вместо цифры от 1 до 6", file.lineNumber());
     }
     // The title that follows the number is not the program's business: the entry is.
-    opened.prop.kitText = std::string(kit->entry);
+    opened.parameters.kitText = std::string(kit->entry);
 
     file.readGrid(rosp.plateMap);                                                // 3
     rosp.plateName = file.next();                                                // 4
@@ -196,7 +196,7 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
         for (int row = 0; row <= rowCount; ++row)
             SampleCell(rosp.samples, column, row) = file.next();
 
-    TextGrid& densities = opened.ras.densities;                                  // 13
+    TextGrid& densities = opened.calculation.densities;                                  // 13
     for (int column = 0; column < densities.columnCount(); ++column)
         for (int row = 0; row < densities.rowCount(); ++row)
             densities.setCell(column, row, FixDecimalSeparator(file.next(), decimalSeparator));
@@ -207,11 +207,11 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
         rosp.material = kMaterialSerum;
 
     // Results are not stored: they are computed again after an open.
-    ResetLabelTexts(opened.ras.labels);
-    opened.ras.messages.clear();
-    ForEachWell([&](int column, int row) { opened.ras.results.setCell(column, row, {}); });
+    ResetLabelTexts(opened.calculation.labels);
+    opened.calculation.messages.clear();
+    ForEachWell([&](int column, int row) { opened.calculation.results.setCell(column, row, {}); });
 
-    ApplyKitChange(opened.prop.kitText, rosp);
+    ApplyKitChange(opened.parameters.kitText, rosp);
     // The kit change selects "Вертикальная"; the orientation saved with the plate wins.
     rosp.orientation = horizontalChecked && !verticalChecked ? Orientation::Horizontal : Orientation::Vertical;
 

@@ -9,7 +9,7 @@ Workspace StartupWorkspace()
     Workspace workspace;
     // Rosp's creation fills the map for the kit chosen in Prop; the default row and
     // settings are all valid, so this fill cannot fail.
-    FillPlate(workspace.prop.kitText, workspace.rosp);
+    FillPlate(workspace.parameters.kitText, workspace.layout);
     return workspace;
 }
 

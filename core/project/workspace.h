@@ -9,12 +9,13 @@
 
 namespace quvo {
 
-// The whole working state of the program as plain data: what the three child windows and
-// the reader log hold. The desktop program keeps it in its widgets; `quvo-cli` keeps it here.
+// The whole working state of a project as plain data: the parameters, the plate layout,
+// the calculation and the reader log. The desktop program's project document owns one;
+// `quvo-cli` works on one directly.
 struct Workspace {
-    Parameters prop;
-    PlateLayout rosp;
-    CalcWindowState ras;
+    Parameters parameters;
+    PlateLayout layout;
+    CalcWindowState calculation;
     std::vector<std::string> readerLog; // memRead1 of Form5
 
     friend bool operator==(const Workspace&, const Workspace&) = default;

@@ -139,8 +139,8 @@ std::string SampleName(const SampleList& samples, int number)
 // number (a result in an empty or control well) is left out rather than ending the report.
 void WriteResultList(ReportWriter& out, ResultClass kind, const Workspace& workspace)
 {
-    const TextGrid& plateMap = workspace.rosp.plateMap;
-    const TextGrid& results = workspace.ras.results;
+    const TextGrid& plateMap = workspace.layout.plateMap;
+    const TextGrid& results = workspace.calculation.results;
     for (int row = 1; row <= kPlateRows; ++row) {
         for (int column = 1; column <= kPlateColumns; ++column) {
             const std::string& code = plateMap.cell(column, row);
@@ -154,7 +154,7 @@ void WriteResultList(ReportWriter& out, ResultClass kind, const Workspace& works
                 continue;
             }
             out.line("      [" + std::string(1, RowLetter(row)) + "," + std::to_string(column) + "] - " + result
-                     + " ([" + code + "] " + SampleName(workspace.rosp.samples, number) + ")");
+                     + " ([" + code + "] " + SampleName(workspace.layout.samples, number) + ")");
         }
     }
 }
@@ -201,20 +201,20 @@ std::string ReportUtf8(const Workspace& workspace)
     out.line(std::string(32, ' ') + "Протокол №_______ от \"____\" ___________20___ г.");
     out.line(std::string(80, ' '));
     out.line("Наименование набора:");
-    out.line(workspace.prop.kitText);
+    out.line(workspace.parameters.kitText);
     out.line();
     out.line("Роспись плашки:");
-    WriteTable(out, workspace.rosp.plateMap);
+    WriteTable(out, workspace.layout.plateMap);
     out.line();
     out.line("Заполнение плашки");
     out.line();
-    WriteSampleLines(out, workspace.rosp.samples);
+    WriteSampleLines(out, workspace.layout.samples);
     out.line();
     out.paddedLine("Данные оптических плотностей:", 80);
-    WriteTable(out, workspace.ras.densities);
+    WriteTable(out, workspace.calculation.densities);
     out.blankLines(2);
     out.paddedLine("Результаты:", kPageWidth);
-    WriteInvalidRun(out, workspace.ras.messages);
+    WriteInvalidRun(out, workspace.calculation.messages);
     out.blankLines(1);
     out.paddedLine("     Положительные:", kPageWidth);
     WriteResultList(out, ResultClass::Positive, workspace);
@@ -225,7 +225,7 @@ std::string ReportUtf8(const Workspace& workspace)
     out.paddedLine("     Сомнительные:", kPageWidth);
     WriteResultList(out, ResultClass::Doubtful, workspace);
     out.blankLines(4);
-    out.line(" ________________________/" + workspace.prop.operatorName + "/");
+    out.line(" ________________________/" + workspace.parameters.operatorName + "/");
     out.paddedLine("          подпись", 95);
     return out.text();
 }

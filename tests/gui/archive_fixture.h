@@ -45,7 +45,7 @@ public:
                      const std::vector<std::string>& samples, const std::map<std::string, std::string>& labels = {})
     {
         Workspace workspace = StartupWorkspace();
-        workspace.prop.operatorName = operatorName;
+        workspace.parameters.operatorName = operatorName;
         NewRun run;
         run.project = SaveProjectFile(workspace);
         run.calcJson = CalcJsonWithLabels(kit, labels);

@@ -96,7 +96,7 @@ private slots:
     {
         m_table->selectRow(1);
         QTest::mouseClick(Component<QPushButton>(m_window, "ArchiveOpenRun"), Qt::LeftButton);
-        QCOMPARE(m_program.frame()->workspace().prop.operatorName, std::string("Петров"));
+        QCOMPARE(m_program.frame()->workspace().parameters.operatorName, std::string("Петров"));
         QVERIFY(m_program.frame()->statusBar()->currentMessage().contains(QString::number(m_runs[1])));
         // Unsaved and untitled: closing asks, and "Сохранить ..." wants a new name.
         Dialogs::setNextAnswer(Dialogs::Answer::Cancel);

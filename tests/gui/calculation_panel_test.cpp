@@ -524,8 +524,8 @@ void CalculationPanelTest::kit01FailingChecksReportedInOrder()
     QCOMPARE(cellText(rasTab(), 5, 5), QStringLiteral("0"));
 
     // The window shows exactly what the core computes from the same data.
-    quvo::CalcWindowState expected = before.ras;
-    quvo::Calculate(before.prop.kitText, before.rosp, expected, ',');
+    quvo::CalcWindowState expected = before.calculation;
+    quvo::Calculate(before.parameters.kitText, before.layout, expected, ',');
     QVERIFY(ras()->calcState() == expected);
 
     rasTab()->setCurrentCell(8, 12); // away from the cells looked at
@@ -557,8 +557,8 @@ void CalculationPanelTest::kit05WritesReaderLogAndKeepsPlateValues()
 
     click("Button1");
 
-    quvo::CalcWindowState expected = before.ras;
-    const quvo::CalcRun run = quvo::Calculate(before.prop.kitText, before.rosp, expected, ',');
+    quvo::CalcWindowState expected = before.calculation;
+    const quvo::CalcRun run = quvo::Calculate(before.parameters.kitText, before.layout, expected, ',');
     QVERIFY(!run.log.empty());
     QStringList lines{"earlier line"};
     for (const std::string& line : run.log)

@@ -307,9 +307,9 @@ private slots:
         // The project stays; the old results and their messages go, so that "Протокол" cannot
         // print them for it (they used to stay on screen and in the report).
         quvo::Workspace expected = before;
-        quvo::ResetLabelTexts(expected.ras.labels);
-        expected.ras.results = quvo::MakeEmptyDataGrid();
-        expected.ras.messages.clear();
+        quvo::ResetLabelTexts(expected.calculation.labels);
+        expected.calculation.results = quvo::MakeEmptyDataGrid();
+        expected.calculation.messages.clear();
         QVERIFY(m_program.frame()->workspace() == expected);
         QCOMPARE(m_program.frame()->windowTitle(), caption);
     }

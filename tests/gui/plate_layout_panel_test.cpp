@@ -273,7 +273,7 @@ private slots:
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         QVERIFY(m_rosp->plateLayout() == expected);
-        QVERIFY(m_rosp->plateLayout().plateMap != quvo::StartupWorkspace().rosp.plateMap);
+        QVERIFY(m_rosp->plateLayout().plateMap != quvo::StartupWorkspace().layout.plateMap);
     }
 
     void sampleNameColumnWidensByDragging()
@@ -370,8 +370,8 @@ private slots:
         QCOMPARE(samples(), QStringList({sample("1", "Корова Зорька", "3"), sample("2", "Овца №12", "1")}));
         QCOMPARE(headerTexts(), QStringList({"№", "Проба ", "Кол-во"}));
         quvo::Workspace after = m_program.frame()->workspace();
-        QVERIFY(after.rosp.samples.pastEnd == quvo::SampleRow{});
-        after.rosp.samples = before.rosp.samples;
+        QVERIFY(after.layout.samples.pastEnd == quvo::SampleRow{});
+        after.layout.samples = before.layout.samples;
         QVERIFY(after == before);
         QCOMPARE(m_program.frame()->statusBar()->currentMessage(),
                  QStringLiteral("Список проб загружен, проб: 2. «Заполнить» разложит его по планшету."));

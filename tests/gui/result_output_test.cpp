@@ -87,8 +87,8 @@ private slots:
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         // The screen shows what the "Расчет" button would have shown.
-        quvo::CalcWindowState expected = before.ras;
-        const quvo::CalcRun run = quvo::Calculate(before.prop.kitText, before.rosp, expected, '.');
+        quvo::CalcWindowState expected = before.calculation;
+        const quvo::CalcRun run = quvo::Calculate(before.parameters.kitText, before.layout, expected, '.');
         QVERIFY(m_program.frame()->calculationPanel()->calcState() == expected);
 
         const QByteArray bytes = readFile(path);
@@ -96,7 +96,7 @@ private slots:
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), 1 + 8 + 1); // header, the eight wells of kit 01, nothing after the last CR LF
         QCOMPARE(lines[0], QByteArray("\xEF\xBB\xBFНабор;Исполнитель;Действителен;Лунка;Код;Номер пробы;Проба;ОП;Результат\r"));
-        const QByteArray kit = QByteArray::fromStdString(quvo::CsvField(before.prop.kitText));
+        const QByteArray kit = QByteArray::fromStdString(quvo::CsvField(before.parameters.kitText));
         QVERIFY(lines[1].startsWith(kit + ";Иванов;"));
         QVERIFY(lines[1].contains(";A1;S+;;;0.234;контроль\r"));
         QVERIFY(lines[4].contains(";D1;1.1;1;Проба №1;0.3;"));
@@ -116,7 +116,7 @@ private slots:
         QVERIFY(Dialogs::takeShown().isEmpty());
         QVERIFY(readFile(path).startsWith("%PDF-"));
         const QString text = pdfText(path);
-        const QString kit = QString::fromStdString(m_program.frame()->workspace().prop.kitText);
+        const QString kit = QString::fromStdString(m_program.frame()->workspace().parameters.kitText);
         for (const QString& expected : {kit.left(20), QStringLiteral("Иванов"), QStringLiteral("plate.qdn"),
                                         QStringLiteral("Результат"), QStringLiteral("Проба №1")})
             QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));

@@ -39,10 +39,10 @@ protected:
     std::string plate(const std::string& name, int number = 0, bool complete = true)
     {
         Workspace workspace = test::MeasuredPlate();
-        workspace.rosp.samples.rows[0].name = "Корова Зорька";
-        workspace.ras.densities.setCell(1, 1, "1," + std::to_string(number));
+        workspace.layout.samples.rows[0].name = "Корова Зорька";
+        workspace.calculation.densities.setCell(1, 1, "1," + std::to_string(number));
         if (!complete)
-            workspace.ras.densities.setCell(2, 4, "");
+            workspace.calculation.densities.setCell(2, 4, "");
         return write(name, SaveProjectFile(workspace));
     }
 
@@ -151,7 +151,7 @@ TEST_F(CliArchive, StampOfTheArchivedPlate)
     const std::string project = plate("a.qdn");
     Workspace workspace = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(Contents(project), ',', workspace), std::nullopt);
-    const CalcRun calc = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, ',');
+    const CalcRun calc = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
     const Context context{',', m_out, m_err};
 
     EXPECT_EQ(FindArchiveStamp(context, path("runs.sqlite"), workspace, calc), std::nullopt);

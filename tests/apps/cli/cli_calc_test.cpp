@@ -21,15 +21,15 @@ using Json = nlohmann::ordered_json;
 Workspace Kit02Project(std::string_view cPlus = "0,2")
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.kitText = kKitEntries[1];
-    ApplyKitChange(workspace.prop.kitText, workspace.rosp);
-    workspace.rosp.samples.rows = {{"1", "Коровы", "3"}};
-    EXPECT_EQ(FillPlate(workspace.prop.kitText, workspace.rosp), std::nullopt);
+    workspace.parameters.kitText = kKitEntries[1];
+    ApplyKitChange(workspace.parameters.kitText, workspace.layout);
+    workspace.layout.samples.rows = {{"1", "Коровы", "3"}};
+    EXPECT_EQ(FillPlate(workspace.parameters.kitText, workspace.layout), std::nullopt);
     ForEachWell([&](int column, int row) {
-        const std::string& code = workspace.rosp.plateMap.cell(column, row);
+        const std::string& code = workspace.layout.plateMap.cell(column, row);
         std::string density = code == "C+" ? std::string(cPlus) : code == "C-" ? "1,5" : "1,3";
         if (code != kEmptyWell)
-            workspace.ras.densities.setCell(column, row, density);
+            workspace.calculation.densities.setCell(column, row, density);
     });
     return workspace;
 }
@@ -111,7 +111,7 @@ TEST_F(CliCalc, FailedChecksStillEndWell)
 TEST_F(CliCalc, IncompleteDensitiesAreReportedNotFailed)
 {
     Workspace workspace = Kit02Project();
-    workspace.ras.densities = MakeEmptyDataGrid();
+    workspace.calculation.densities = MakeEmptyDataGrid();
     ASSERT_EQ(run({save(workspace)}), cli::kExitOk) << m_err.str();
     const Json json = output();
     EXPECT_EQ(json["complete"], false);
@@ -144,16 +144,16 @@ TEST_F(CliCalc, UsageAndUnreadableFiles)
 
 TEST(CalcJson, NoKitDigitIsNull)
 {
-    CalcWindowState ras;
+    CalcWindowState calculation;
     const CalcRun run{.complete = true, .messages = {}, .error = "'' is not a valid integer value", .log = {"1.1 = 2"}, .wells = std::nullopt};
-    const Json json = CalcJson("", run, ras);
+    const Json json = CalcJson("", run, calculation);
     EXPECT_TRUE(json["kit"].is_null());
     EXPECT_EQ(json["error"], "'' is not a valid integer value");
     EXPECT_EQ(json["log"], Json::array({"1.1 = 2"}));
-    EXPECT_EQ(CalcJson("0x", run, ras)["kit"], nullptr);
-    EXPECT_EQ(CalcJson("07 набор", run, ras)["kit"], 7);
-    EXPECT_EQ(CalcJson("д7", run, ras)["kit"], 7);
-    EXPECT_EQ(CalcJson("0д", run, ras)["kit"], nullptr);
+    EXPECT_EQ(CalcJson("0x", run, calculation)["kit"], nullptr);
+    EXPECT_EQ(CalcJson("07 набор", run, calculation)["kit"], 7);
+    EXPECT_EQ(CalcJson("д7", run, calculation)["kit"], 7);
+    EXPECT_EQ(CalcJson("0д", run, calculation)["kit"], nullptr);
 }
 
 } // namespace

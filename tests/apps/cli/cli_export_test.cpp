@@ -34,15 +34,15 @@ std::string ExpectedCsv(const std::string& projectBytes)
 {
     Workspace workspace = StartupWorkspace();
     EXPECT_EQ(OpenProjectFile(projectBytes, ',', workspace), std::nullopt);
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, ',');
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
     return ExportCsv(workspace, run);
 }
 
 // Kit 01 wants (C-)/(S+) and (C-!)/(R+!) of 2 or more.
 void MakeValid(Workspace& workspace)
 {
-    workspace.ras.densities.setCell(1, 1, "0,04"); // S+ in A1
-    workspace.ras.densities.setCell(2, 2, "0,05"); // R+! in B2
+    workspace.calculation.densities.setCell(1, 1, "0,04"); // S+ in A1
+    workspace.calculation.densities.setCell(2, 2, "0,05"); // R+! in B2
 }
 
 struct ExportCase {
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"ValidPlate", MakeValid, kExitOk, "да", nullptr},
         // Positive controls above the negative ones: the check fails, a result like any other.
         ExportCase{"FailedValidity", [](Workspace&) {}, kExitOk, "нет", nullptr},
-        ExportCase{"IncompleteDensities", [](Workspace& w) { w.ras.densities.setCell(2, 4, ""); }, kExitError, nullptr,
+        ExportCase{"IncompleteDensities", [](Workspace& w) { w.calculation.densities.setCell(2, 4, ""); }, kExitError, nullptr,
                    "Заполните таблицу оптических плотностей"},
-        ExportCase{"CalculationError", [](Workspace& w) { w.ras.densities.setCell(1, 4, "0,9,1"); }, kExitError,
+        ExportCase{"CalculationError", [](Workspace& w) { w.calculation.densities.setCell(1, 4, "0,9,1"); }, kExitError,
                    nullptr, "'0,9,1' is not a valid floating point value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,9 +121,9 @@ TEST_F(CliExportFields, SpreadsheetReadsEveryFieldBack)
 {
     Workspace workspace = test::MeasuredPlate();
     MakeValid(workspace);
-    workspace.ras.densities.setCell(2, 4, "0,05"); // below d(C-!): the second well of 1.1 turns positive
-    workspace.prop.operatorName = "Сидоров; \"старший\"";
-    workspace.rosp.samples.rows.front().name = "Зорька; ферма \"Луч\"";
+    workspace.calculation.densities.setCell(2, 4, "0,05"); // below d(C-!): the second well of 1.1 turns positive
+    workspace.parameters.operatorName = "Сидоров; \"старший\"";
+    workspace.layout.samples.rows.front().name = "Зорька; ферма \"Луч\"";
     const std::string project = write("plate.qdn", SaveProjectFile(workspace));
     ASSERT_EQ(run({project, "-o", path("out.csv")}), kExitOk) << m_err.str();
 

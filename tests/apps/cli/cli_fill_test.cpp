@@ -20,17 +20,17 @@ namespace {
 Workspace LaidOutProject()
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Иванова";
-    workspace.prop.kitText = kKitEntries[3];
-    ApplyKitChange(workspace.prop.kitText, workspace.rosp);
-    workspace.rosp.samples.rows = {{"1", "Коровы", "3"}, {"2", "Овцы", "0"}, {"3", "Козы", "2"}};
-    workspace.rosp.orientation = Orientation::Horizontal;
-    workspace.rosp.firstRow = "B";
-    workspace.rosp.firstColumn = "2";
-    workspace.rosp.replicates = "02";
-    workspace.rosp.material = kMaterialMilk;
-    EXPECT_EQ(FillPlate(workspace.prop.kitText, workspace.rosp), std::nullopt);
-    workspace.ras.densities.setCell(1, 1, "0,512");
+    workspace.parameters.operatorName = "Иванова";
+    workspace.parameters.kitText = kKitEntries[3];
+    ApplyKitChange(workspace.parameters.kitText, workspace.layout);
+    workspace.layout.samples.rows = {{"1", "Коровы", "3"}, {"2", "Овцы", "0"}, {"3", "Козы", "2"}};
+    workspace.layout.orientation = Orientation::Horizontal;
+    workspace.layout.firstRow = "B";
+    workspace.layout.firstColumn = "2";
+    workspace.layout.replicates = "02";
+    workspace.layout.material = kMaterialMilk;
+    EXPECT_EQ(FillPlate(workspace.parameters.kitText, workspace.layout), std::nullopt);
+    workspace.calculation.densities.setCell(1, 1, "0,512");
     return workspace;
 }
 
@@ -67,7 +67,7 @@ TEST_F(CliFill, DefaultProjectRoundTrips)
 TEST_F(CliFill, LaysOutTheSamplesOfTheFile)
 {
     Workspace changed = LaidOutProject();
-    changed.rosp.samples.rows.push_back({"4", "Лошади", "2"});
+    changed.layout.samples.rows.push_back({"4", "Лошади", "2"});
     const std::string input = write("in.qdn", SaveProjectFile(changed));
 
     ASSERT_EQ(run({input, "-o", path("out.qdn")}), kExitOk) << m_err.str();
@@ -75,9 +75,9 @@ TEST_F(CliFill, LaysOutTheSamplesOfTheFile)
     // What "Открыть ...", "Заполнить", "Сохранить ..." give in the program.
     Workspace expected = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(SaveProjectFile(changed), ',', expected), std::nullopt);
-    ASSERT_EQ(FillPlate(expected.prop.kitText, expected.rosp), std::nullopt);
+    ASSERT_EQ(FillPlate(expected.parameters.kitText, expected.layout), std::nullopt);
     EXPECT_EQ(Contents(path("out.qdn")), SaveProjectFile(expected));
-    EXPECT_NE(expected.rosp.plateMap, changed.rosp.plateMap) << "the fill should have placed sample 4";
+    EXPECT_NE(expected.layout.plateMap, changed.layout.plateMap) << "the fill should have placed sample 4";
 }
 
 TEST_F(CliFill, OutputNameIsUsedAsGiven)
@@ -94,13 +94,13 @@ TEST_F(CliFill, DensitiesFollowTheSeparator)
     ASSERT_EQ(run({input}, '.'), kExitOk) << m_err.str();
     Workspace opened = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(m_out.str(), '.', opened), std::nullopt);
-    EXPECT_EQ(opened.ras.densities.cell(1, 1), "0.512");
+    EXPECT_EQ(opened.calculation.densities.cell(1, 1), "0.512");
 }
 
 TEST_F(CliFill, ConversionErrorEndsTheCommandWithoutOutput)
 {
     Workspace project = LaidOutProject();
-    project.rosp.samples.rows[2].count = "x";
+    project.layout.samples.rows[2].count = "x";
     const std::string input = write("in.qdn", SaveProjectFile(project));
     write("out.qdn", "previous");
 

@@ -23,9 +23,9 @@ using Rows = std::vector<SampleRow>;
 Workspace PlateWithLongList()
 {
     Workspace workspace = test::MeasuredPlate();
-    workspace.rosp.samples.rows.clear();
+    workspace.layout.samples.rows.clear();
     for (int i = 1; i <= 12; ++i)
-        workspace.rosp.samples.rows.push_back({std::to_string(i), "Старая " + std::to_string(i), "2"});
+        workspace.layout.samples.rows.push_back({std::to_string(i), "Старая " + std::to_string(i), "2"});
     return workspace;
 }
 
@@ -69,13 +69,13 @@ TEST_P(CliImportAccepted, SavesTheProjectWithTheNewListOnly)
 
     Workspace opened = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(Contents(path("out.qdn")), ',', opened), std::nullopt);
-    EXPECT_EQ(opened.rosp.samples.rows, GetParam().rows);
-    EXPECT_EQ(opened.rosp.samples.pastEnd, SampleRow{});
+    EXPECT_EQ(opened.layout.samples.rows, GetParam().rows);
+    EXPECT_EQ(opened.layout.samples.pastEnd, SampleRow{});
     EXPECT_EQ(Cp1251ToUtf8(Contents(path("out.qdn"))).find("Старая"), std::string::npos) << "old rows left behind";
 
     // Nothing else changes: no "Заполнить", the densities stay.
     Workspace expected = PlateWithLongList();
-    expected.rosp.samples = opened.rosp.samples;
+    expected.layout.samples = opened.layout.samples;
     EXPECT_EQ(Contents(path("out.qdn")), SaveProjectFile(expected));
 
     // Without -o the same project goes to standard output.
@@ -154,7 +154,7 @@ TEST_F(CliImportSamples, ProgramRunsByName)
     EXPECT_EQ(program.status, kExitOk);
     Workspace opened = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(program.out, ',', opened), std::nullopt);
-    EXPECT_EQ(opened.rosp.samples.rows, (Rows{{"1", "Бычок «Гром»", "4"}, {"2", "Ёжик", "2"}}));
+    EXPECT_EQ(opened.layout.samples.rows, (Rows{{"1", "Бычок «Гром»", "4"}, {"2", "Ёжик", "2"}}));
 }
 
 } // namespace

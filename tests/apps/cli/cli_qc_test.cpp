@@ -27,16 +27,16 @@ using Json = nlohmann::json;
 Workspace Plate(const char* positive)
 {
     Workspace workspace = test::MeasuredPlate();
-    workspace.ras.densities.setCell(1, 1, positive);
-    workspace.ras.densities.setCell(2, 2, "0,05");
+    workspace.calculation.densities.setCell(1, 1, positive);
+    workspace.calculation.densities.setCell(2, 2, "0,05");
     return workspace;
 }
 
 // The label texts "Расчет" writes for the plate, as the archive keeps them.
 Json Labels(Workspace workspace)
 {
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, ',');
-    return Json::parse(CalcJsonText(workspace.prop.kitText, run, workspace.ras))["labels"];
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
+    return Json::parse(CalcJsonText(workspace.parameters.kitText, run, workspace.calculation))["labels"];
 }
 
 struct Recorded {

@@ -27,7 +27,7 @@ protected:
         SerialFolderTest::SetUp();
         // The start-up project: kit 01 laid out for one sample, most wells empty.
         Workspace workspace = StartupWorkspace();
-        ForEachWell([&](int column, int row) { workspace.ras.densities.setCell(column, row, "9,999"); });
+        ForEachWell([&](int column, int row) { workspace.calculation.densities.setCell(column, row, "9,999"); });
         project = workspace;
         std::ofstream(path("project.qdn"), std::ios::binary) << SaveProjectFile(workspace);
     }
@@ -97,7 +97,7 @@ TEST_P(CliReadOverPty, SavesExactlyTheReadersValuesOrNothing)
     int usedColumn = 0;
     int usedRow = 0;
     ForEachWell([&](int column, int row) {
-        if (usedColumn == 0 && project.rosp.plateMap.cell(column, row) != kEmptyWell) {
+        if (usedColumn == 0 && project.layout.plateMap.cell(column, row) != kEmptyWell) {
             usedColumn = column;
             usedRow = row;
         }
@@ -150,12 +150,12 @@ TEST_P(CliReadOverPty, SavesExactlyTheReadersValuesOrNothing)
     ASSERT_EQ(OpenProjectFile(Contents(path("read.qdn")), ',', read), std::nullopt);
     int used = 0;
     ForEachWell([&](int column, int row) {
-        const bool isUsed = project.rosp.plateMap.cell(column, row) != kEmptyWell;
+        const bool isUsed = project.layout.plateMap.cell(column, row) != kEmptyWell;
         used += isUsed;
         std::string value = values[static_cast<std::size_t>((column - 1) * kPlateRows + row - 1)];
         if (fault == Fault::Overflow && column == usedColumn && row == usedRow)
             value = "*****";
-        EXPECT_EQ(read.ras.densities.cell(column, row), isUsed ? FixDecimalSeparator(value, ',') : "9,999")
+        EXPECT_EQ(read.calculation.densities.cell(column, row), isUsed ? FixDecimalSeparator(value, ',') : "9,999")
             << WellName(column, row);
     });
     EXPECT_GT(used, 0);

@@ -32,8 +32,8 @@ std::string Poppler(const std::string& tool, const std::string& arguments)
 Workspace ValidPlate()
 {
     Workspace workspace = test::MeasuredPlate();
-    workspace.ras.densities.setCell(1, 1, "0,04");
-    workspace.ras.densities.setCell(2, 2, "0,05");
+    workspace.calculation.densities.setCell(1, 1, "0,04");
+    workspace.calculation.densities.setCell(2, 2, "0,05");
     return workspace;
 }
 
@@ -99,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
         PdfCase{"IncompleteDensities",
                 [] {
                     Workspace workspace = ValidPlate();
-                    workspace.ras.densities.setCell(2, 4, "");
+                    workspace.calculation.densities.setCell(2, 4, "");
                     return workspace;
                 },
                 kExitError, "Заполните таблицу оптических плотностей"},
         PdfCase{"CalculationError",
                 [] {
                     Workspace workspace = ValidPlate();
-                    workspace.ras.densities.setCell(1, 4, "0,9,1");
+                    workspace.calculation.densities.setCell(1, 4, "0,9,1");
                     return workspace;
                 },
                 kExitError, "'0,9,1' is not a valid floating point value"}),

@@ -67,7 +67,7 @@ protected:
     {
         Workspace workspace = StartupWorkspace();
         EXPECT_FALSE(OpenProjectFile(projectBytes, ',', workspace));
-        Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, ',');
+        Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
         return BuildReport(workspace).bytes;
     }
 
@@ -93,7 +93,7 @@ TEST_F(CliReport, WritesTheReportOfTheCalculatedPlate)
 TEST_F(CliReport, IncompleteDensitiesStillGiveTheReportWithEmptyLists)
 {
     Workspace workspace = MeasuredPlate();
-    workspace.ras.densities.setCell(2, 4, "");
+    workspace.calculation.densities.setCell(2, 4, "");
     const std::string plate = project(workspace);
     ASSERT_EQ(run({plate, "-o", reportPath()}), cli::kExitOk) << m_err.str();
     EXPECT_NE(m_err.str().find("Заполните таблицу оптических плотностей"), std::string::npos);
@@ -101,7 +101,7 @@ TEST_F(CliReport, IncompleteDensitiesStillGiveTheReportWithEmptyLists)
     // The report says why it holds no results.
     Workspace opened = StartupWorkspace();
     ASSERT_FALSE(OpenProjectFile(ReadBytes(plate), ',', opened));
-    opened.ras.messages = {"Заполните таблицу оптических плотностей в соответствии с росписью плашки!"};
+    opened.calculation.messages = {"Заполните таблицу оптических плотностей в соответствии с росписью плашки!"};
     EXPECT_EQ(ReadBytes(reportPath()), BuildReport(opened).bytes);
     const std::string report = Cp1251ToUtf8(ReadBytes(reportPath()));
     EXPECT_EQ(report.find("[D,"), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(CliReport, IncompleteDensitiesStillGiveTheReportWithEmptyLists)
 TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)
 {
     Workspace workspace = MeasuredPlate();
-    workspace.ras.densities.setCell(1, 4, "0,9,1");
+    workspace.calculation.densities.setCell(1, 4, "0,9,1");
     const std::string plate = project(workspace);
     EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
     EXPECT_NE(m_err.str().find("'0,9,1' is not a valid floating point value"), std::string::npos) << m_err.str();
@@ -121,7 +121,7 @@ TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)
 TEST_F(CliReport, BadSpecimenCountWritesNoFile)
 {
     Workspace workspace = MeasuredPlate();
-    workspace.rosp.samples.rows.front().count = "x";
+    workspace.layout.samples.rows.front().count = "x";
     const std::string plate = project(workspace);
     WriteBytes(reportPath(), "earlier report");
     EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);

@@ -68,11 +68,11 @@ protected:
 TEST_F(CliSupport, LoadProjectOpensTheFile)
 {
     Workspace saved = StartupWorkspace();
-    saved.prop.operatorName = "Сидоров";
+    saved.parameters.operatorName = "Сидоров";
     const std::string file = write("in.qdn", SaveProjectFile(saved));
     Workspace workspace = StartupWorkspace();
     EXPECT_EQ(LoadProject(m_context, file, workspace), std::nullopt);
-    EXPECT_EQ(workspace.prop.operatorName, "Сидоров");
+    EXPECT_EQ(workspace.parameters.operatorName, "Сидоров");
     EXPECT_EQ(m_err.str(), "");
 }
 
@@ -87,7 +87,7 @@ TEST_F(CliSupport, LoadProjectOfAMissingFileIsAFileError)
 TEST_F(CliSupport, LoadProjectOfARefusedFileIsAnErrorAndChangesNothing)
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "до";
+    workspace.parameters.operatorName = "до";
     const Workspace before = workspace;
     EXPECT_EQ(LoadProject(m_context, write("bad.qdn", "\r\n0\r\n"), workspace), kExitError);
     EXPECT_NE(m_err.str().find("нет номера набора"), std::string::npos) << m_err.str();

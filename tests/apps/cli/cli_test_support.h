@@ -18,11 +18,11 @@ namespace quvo::test {
 inline Workspace MeasuredPlate()
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Сидоров";
+    workspace.parameters.operatorName = "Сидоров";
     const char* densities[][2] = {{"1,6", "1,5"}, {"1,4", "1,3"}, {"0,1", "0,12"}, {"0,9", "0,8"}};
     for (int row = 1; row <= 4; ++row)
         for (int column = 1; column <= 2; ++column)
-            workspace.ras.densities.setCell(column, row, densities[row - 1][column - 1]);
+            workspace.calculation.densities.setCell(column, row, densities[row - 1][column - 1]);
     return workspace;
 }
 

@@ -63,9 +63,9 @@ TEST(TextList, RoundTripsAndRefusesBrokenBytes)
 TEST(MakeNewRun, TakesThePlateAndTheCalculation)
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Сидоров";
-    workspace.rosp.samples.rows.push_back({"2", "Корова 7", "1"});
-    workspace.rosp.material = kMaterialMilk;
+    workspace.parameters.operatorName = "Сидоров";
+    workspace.layout.samples.rows.push_back({"2", "Корова 7", "1"});
+    workspace.layout.material = kMaterialMilk;
     const CalcRun run{.complete = true, .messages = {"Контроль не прошел"}, .error = {}, .log = {}, .wells = {}};
     const NewRun stored = MakeNewRun(workspace, run, {"plate.qdn", "2026-03-01T10:00:00", "L1", "t"});
     EXPECT_EQ(stored.kit, 1);

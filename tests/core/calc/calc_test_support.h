@@ -24,16 +24,16 @@ struct Well {
 // A plate-layout and calculation window pair; every well " - " without a density unless listed.
 struct Bench {
     PlateLayout layout;
-    CalcWindowState ras;
+    CalcWindowState calculation;
 
     std::string& code(std::string_view well) { return at(layout.plateMap, well); }
-    std::string& density(std::string_view well) { return at(ras.densities, well); }
-    const std::string& result(std::string_view well) const { return at(ras.results, well); }
-    const ResultLabel& label(LabelId id) const { return ras.labels[id]; }
+    std::string& density(std::string_view well) { return at(calculation.densities, well); }
+    const std::string& result(std::string_view well) const { return at(calculation.results, well); }
+    const ResultLabel& label(LabelId id) const { return calculation.labels[id]; }
     double plateValue(std::string_view well) const
     {
         const auto [column, row] = Position(well);
-        return ras.plateValues[column - 1][row - 1];
+        return calculation.plateValues[column - 1][row - 1];
     }
 
     static std::pair<int, int> Position(std::string_view well)
@@ -76,7 +76,7 @@ inline Bench Plate(std::initializer_list<Well> wells, Orientation orientation = 
 inline CalcRun Calc(Bench& bench, char kitDigit)
 {
     const std::string kitText = std::string("0") + kitDigit + " тестовый набор";
-    return Calculate(kitText, bench.layout, bench.ras, ',');
+    return Calculate(kitText, bench.layout, bench.calculation, ',');
 }
 
 // An expected label: text and colour.

@@ -24,7 +24,7 @@ TEST_P(DensitiesCompleteFor, EveryCodedWell)
         plate.code(well.name) = std::string(well.code);
         plate.density(well.name) = std::string(well.density);
     }
-    EXPECT_EQ(DensitiesComplete(plate.layout.plateMap, plate.ras.densities), GetParam().complete);
+    EXPECT_EQ(DensitiesComplete(plate.layout.plateMap, plate.calculation.densities), GetParam().complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plates, DensitiesCompleteFor,
@@ -40,20 +40,20 @@ INSTANTIATE_TEST_SUITE_P(Plates, DensitiesCompleteFor,
 TEST(Calculate, IncompleteDensitiesTouchNothingButTheMessages)
 {
     Bench bench = Plate({{"A1", "C+", "0,8"}, {"B1", "C-", ""}});
-    bench.ras.labels[s0] = {"C+  = 1", LabelColor::Green, true};
-    bench.ras.labels[s3].visible = true;
-    bench.ras.results.setCell(1, 1, "0,8");
-    const CalcWindowState before = bench.ras;
+    bench.calculation.labels[s0] = {"C+  = 1", LabelColor::Green, true};
+    bench.calculation.labels[s3].visible = true;
+    bench.calculation.results.setCell(1, 1, "0,8");
+    const CalcWindowState before = bench.calculation;
 
     const CalcRun run = Calc(bench, '2');
 
     EXPECT_FALSE(run.complete);
     EXPECT_EQ(run.messages, kIncomplete);
     EXPECT_EQ(run.error, std::nullopt);
-    EXPECT_EQ(bench.ras.messages, kIncomplete);
+    EXPECT_EQ(bench.calculation.messages, kIncomplete);
     CalcWindowState expected = before;
     expected.messages = kIncomplete;
-    EXPECT_EQ(bench.ras, expected);
+    EXPECT_EQ(bench.calculation, expected);
 }
 
 struct KitTextCase {
@@ -69,10 +69,10 @@ class KitTextWithoutARoutine : public ::testing::TestWithParam<KitTextCase> {};
 TEST_P(KitTextWithoutARoutine, ShowsS2HidesS3AndStops)
 {
     Bench bench = Plate({{"A1", "C+", "0,8"}});
-    bench.ras.labels[s2].visible = false;
-    bench.ras.labels[s3].visible = true;
+    bench.calculation.labels[s2].visible = false;
+    bench.calculation.labels[s3].visible = true;
 
-    const CalcRun run = Calculate(GetParam().kitText, bench.layout, bench.ras, ',');
+    const CalcRun run = Calculate(GetParam().kitText, bench.layout, bench.calculation, ',');
 
     EXPECT_TRUE(run.complete);
     EXPECT_EQ(run.error, GetParam().error);
@@ -114,8 +114,8 @@ Bench AllControls()
 TEST_P(LabelVisibilityAfter, TheKitsRun)
 {
     Bench bench = AllControls();
-    bench.ras.labels[s2].visible = false;
-    bench.ras.labels[s3].visible = true;
+    bench.calculation.labels[s2].visible = false;
+    bench.calculation.labels[s3].visible = true;
     const CalcRun run = Calc(bench, GetParam().kit);
     ASSERT_EQ(run.error, std::nullopt);
     EXPECT_EQ(bench.label(s2).visible, GetParam().s2Visible);
@@ -144,21 +144,21 @@ TEST(Calculate, LabelsAKitDoesNotWriteKeepTheEarlierKitsText)
 TEST(Calculate, EveryRunRewritesEveryResultCell)
 {
     Bench bench = AllControls();
-    ForEachWell([&](int column, int row) { bench.ras.results.setCell(column, row, "old"); });
+    ForEachWell([&](int column, int row) { bench.calculation.results.setCell(column, row, "old"); });
     for (char kit : {'1', '2', '3', '4', '5', '6'}) {
         SCOPED_TRACE(kit);
-        ForEachWell([&](int column, int row) { bench.ras.results.setCell(column, row, "old"); });
+        ForEachWell([&](int column, int row) { bench.calculation.results.setCell(column, row, "old"); });
         ASSERT_EQ(Calc(bench, kit).error, std::nullopt);
-        ForEachWell([&](int column, int row) { EXPECT_NE(bench.ras.results.cell(column, row), "old"); });
-        EXPECT_EQ(bench.ras.results.cell(1, 0), "1");
-        EXPECT_EQ(bench.ras.results.cell(0, 1), "A");
+        ForEachWell([&](int column, int row) { EXPECT_NE(bench.calculation.results.cell(column, row), "old"); });
+        EXPECT_EQ(bench.calculation.results.cell(1, 0), "1");
+        EXPECT_EQ(bench.calculation.results.cell(0, 1), "A");
     }
 }
 
 TEST(Calculate, UsesTheGivenDecimalSeparator)
 {
     Bench bench = Plate({{"A1", "C+", "0.2"}, {"B1", "C-", "1.5"}, {"C1", "1.1", "1.3"}});
-    const CalcRun run = Calculate("02", bench.layout, bench.ras, '.');
+    const CalcRun run = Calculate("02", bench.layout, bench.calculation, '.');
     EXPECT_EQ(run.error, std::nullopt);
     EXPECT_EQ(bench.label(ot1).text, "(C-)/(C+)   = 7.5");
     EXPECT_EQ(bench.result("C1"), "(1.3)");

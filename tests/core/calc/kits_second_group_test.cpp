@@ -252,16 +252,16 @@ TEST(Kit05, KeepsTheSignedValuesUntilTheNextKit05Run)
     EXPECT_EQ(bench.plateValue("E2"), -0.4);
     EXPECT_EQ(bench.plateValue("H12"), 0.0);
 
-    const PlateValues kept = bench.ras.plateValues;
+    const PlateValues kept = bench.calculation.plateValues;
     bench.code("A1") = "S+";
     Calc(bench, '1');
-    EXPECT_EQ(bench.ras.plateValues, kept);
+    EXPECT_EQ(bench.calculation.plateValues, kept);
 
     // A density that is no number ends the run before the kept values change.
     bench.density("H12") = "1,2,3";
     const CalcRun run = Calc(bench, '5');
     EXPECT_EQ(run.error, "'1,2,3' is not a valid floating point value");
-    EXPECT_EQ(bench.ras.plateValues, kept);
+    EXPECT_EQ(bench.calculation.plateValues, kept);
 }
 
 struct PairCase {

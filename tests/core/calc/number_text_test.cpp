@@ -53,12 +53,12 @@ class ResultCellOfATypedDensity : public ::testing::TestWithParam<TypedCase> {};
 TextGrid WrittenResults(const PlateValues& values, const PlateValues& densities, const TextGrid& typed, char separator)
 {
     const PlateLayout layout;
-    CalcWindowState ras;
-    ras.densities = typed;
+    CalcWindowState calculation;
+    calculation.densities = typed;
     CalcRun run;
-    KitContext kit{layout, ras, run, separator};
+    KitContext kit{layout, calculation, run, separator};
     WriteResultGrid(kit, values, densities);
-    return ras.results;
+    return calculation.results;
 }
 
 // Whether the typed text is reused or the number formatted again must never show: the

@@ -68,7 +68,7 @@ TEST_P(WellClassOfRun, IsDecidedWhereTheVerdictIs)
 
     // The typed texts are the grid's texts, every well.
     ForEachWell([&](int col, int r) {
-        EXPECT_EQ((*run.wells)[col - 1][r - 1].text, bench.ras.results.cell(col, r)) << WellName(col, r);
+        EXPECT_EQ((*run.wells)[col - 1][r - 1].text, bench.calculation.results.cell(col, r)) << WellName(col, r);
     });
 }
 

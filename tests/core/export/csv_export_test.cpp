@@ -43,8 +43,8 @@ TEST(CsvField, QuotesOnlyWhatWouldBreakTheTable)
 TEST(ExportCsv, WritesOneLinePerUsedWellInPlateOrder)
 {
     Finished f;
-    f.workspace.prop.operatorName = "Петров; \"старший\"";
-    f.workspace.rosp.samples.rows[0].name = "Зорька; ферма 2";
+    f.workspace.parameters.operatorName = "Петров; \"старший\"";
+    f.workspace.layout.samples.rows[0].name = "Зорька; ферма 2";
     f.well("B1", "C+", "1,234", "1,234", WellClass::Control);
     f.well("A1", "1.1", "0,8", "0,8", WellClass::Positive);
     f.well("A2", "2.1", "0,05", "0,05 ", WellClass::Negative);
@@ -100,9 +100,9 @@ TEST(ExportCsv, ReadsBackThroughPythonsCsvModule)
 {
     QUVO_SKIP_WITHOUT_PYTHON();
     Finished f;
-    f.workspace.prop.kitText = "01 \"Набор\"; серия 5";
-    f.workspace.prop.operatorName = "Иванова\r\nА. Б.";
-    f.workspace.rosp.samples.rows[0].name = "Корова \"Зорька\";\nферма";
+    f.workspace.parameters.kitText = "01 \"Набор\"; серия 5";
+    f.workspace.parameters.operatorName = "Иванова\r\nА. Б.";
+    f.workspace.layout.samples.rows[0].name = "Корова \"Зорька\";\nферма";
     f.well("A1", "1.1", "0,8", "0,8", WellClass::Positive);
     f.well("C3", "C-", "0,1", "0,1", WellClass::Control);
 
@@ -123,12 +123,12 @@ TEST(ExportCsv, FollowsARealCalculation)
     Workspace workspace = StartupWorkspace();
     int used = 0;
     ForEachWell([&](int column, int row) {
-        if (workspace.rosp.plateMap.cell(column, row) != kEmptyWell) {
-            workspace.ras.densities.setCell(column, row, used % 2 ? "0,5" : "1,5");
+        if (workspace.layout.plateMap.cell(column, row) != kEmptyWell) {
+            workspace.calculation.densities.setCell(column, row, used % 2 ? "0,5" : "1,5");
             ++used;
         }
     });
-    const CalcRun run = Calculate(workspace.prop.kitText, workspace.rosp, workspace.ras, ',');
+    const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
     ASSERT_EQ(ExportRefusal(run), std::nullopt);
 
     const nlohmann::json rows = ReadWithPython(ExportCsv(workspace, run));

@@ -16,10 +16,10 @@ struct Finished {
 
     Finished()
     {
-        workspace.prop.kitText = "01 Набор";
-        workspace.prop.operatorName = "Иванова";
-        workspace.rosp.samples.rows = {{"1", "Зорька", "2"}, {"2", "Бурёнка", "1"}};
-        ForEachWell([&](int column, int row) { workspace.rosp.plateMap.setCell(column, row, std::string(kEmptyWell)); });
+        workspace.parameters.kitText = "01 Набор";
+        workspace.parameters.operatorName = "Иванова";
+        workspace.layout.samples.rows = {{"1", "Зорька", "2"}, {"2", "Бурёнка", "1"}};
+        ForEachWell([&](int column, int row) { workspace.layout.plateMap.setCell(column, row, std::string(kEmptyWell)); });
         run.wells.emplace();
     }
 
@@ -28,9 +28,9 @@ struct Finished {
     {
         const int row = 1 + static_cast<int>(kRowLetters.find(name[0]));
         const int column = std::stoi(std::string(name.substr(1)));
-        workspace.rosp.plateMap.setCell(column, row, std::move(code));
-        workspace.ras.densities.setCell(column, row, std::move(density));
-        workspace.ras.results.setCell(column, row, result);
+        workspace.layout.plateMap.setCell(column, row, std::move(code));
+        workspace.calculation.densities.setCell(column, row, std::move(density));
+        workspace.calculation.results.setCell(column, row, result);
         (*run.wells)[static_cast<std::size_t>(column - 1)][static_cast<std::size_t>(row - 1)] = {wellClass, 0, result};
     }
 };

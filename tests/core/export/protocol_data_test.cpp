@@ -24,7 +24,7 @@ TEST(MakeProtocolData, CarriesWhatThePageShows)
     f.well("B1", "1.1", "0,9", "0,9", WellClass::Positive);
     f.well("C1", "1.2", "0,1", "0,1 ", WellClass::Negative);
     f.well("D1", "2.1", "0,4", "(0,4)", WellClass::Doubtful);
-    auto& labels = f.workspace.ras.labels;
+    auto& labels = f.workspace.calculation.labels;
     labels[s0].text = "C+  = 1,2";
     labels[s1].text = "-";        // left as it was: not shown
     labels[s2].text = "Cut = 0,5";

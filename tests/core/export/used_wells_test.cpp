@@ -46,7 +46,7 @@ TEST(UsedWells, ListsUsedWellsInPlateOrderWithTheirSamples)
     f.well("C1", "3.1", "0", "0", WellClass::NoData); // no third sample in the list
     f.well("A12", "0.1", "0,2", "0,2", WellClass::Positive);
 
-    const std::vector<UsedWell> wells = UsedWells(f.workspace.rosp, f.workspace.ras, f.run);
+    const std::vector<UsedWell> wells = UsedWells(f.workspace.layout, f.workspace.calculation, f.run);
     ASSERT_EQ(wells.size(), 6u);
     const struct {
         const char* well;
@@ -73,11 +73,11 @@ TEST(UsedWells, TheTypedResultDecidesNotTheText)
     Finished f;
     // Kit 03 reads an R-coded well as a sample: its class says so although the text would not.
     f.well("A1", "R.1", "0,9", "0,9", WellClass::Positive);
-    EXPECT_EQ(UsedWells(f.workspace.rosp, f.workspace.ras, f.run)[0].resultWord, "положительный");
+    EXPECT_EQ(UsedWells(f.workspace.layout, f.workspace.calculation, f.run)[0].resultWord, "положительный");
 
     // Without typed results (a run that ended early) the grid's text is all there is.
     f.run.wells.reset();
-    EXPECT_EQ(UsedWells(f.workspace.rosp, f.workspace.ras, f.run)[0].resultWord, "контроль");
+    EXPECT_EQ(UsedWells(f.workspace.layout, f.workspace.calculation, f.run)[0].resultWord, "контроль");
 }
 
 TEST(ExportRefusal, OnlyAnUnfinishedRunRefuses)

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, FillCommand, testing::ValuesIn(kFillCases),
 TEST(FillCommand, StartupWorkspaceShowsKit01VerticalLayout)
 {
     const Workspace workspace = StartupWorkspace();
-    EXPECT_EQ(RenderMap(workspace.rosp.plateMap),
+    EXPECT_EQ(RenderMap(workspace.layout.plateMap),
         RenderMap(MapWith("A1=S+ A2=S+! B1=R+ B2=R+! C1=C- C2=C-! D1=1.1 D2=1.1")));
 }
 

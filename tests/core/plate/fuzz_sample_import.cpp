@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (rows.empty() || rows.size() > static_cast<std::size_t>(quvo::kMaxImportedSamples))
         Fail("a list the project file cannot hold");
 
-    workspace.rosp.samples = *imported.samples;
+    workspace.layout.samples = *imported.samples;
     const std::string saved = quvo::SaveProjectFile(workspace);
     quvo::Workspace reopened = quvo::StartupWorkspace();
     if (const auto error = quvo::OpenProjectFile(saved, ',', reopened))
         Fail("the saved project does not open");
-    if (!(reopened.rosp.samples == workspace.rosp.samples))
+    if (!(reopened.layout.samples == workspace.layout.samples))
         Fail("the saved list opens differently");
     return 0;
 }

@@ -21,26 +21,26 @@ namespace {
 
 bool SameExceptDensities(const quvo::Workspace& a, const quvo::Workspace& b)
 {
-    return a.prop == b.prop && a.rosp == b.rosp && a.ras.results == b.ras.results && a.ras.labels == b.ras.labels
-        && a.ras.plateValues == b.ras.plateValues && a.readerLog == b.readerLog;
+    return a.parameters == b.parameters && a.layout == b.layout && a.calculation.results == b.calculation.results && a.calculation.labels == b.calculation.labels
+        && a.calculation.plateValues == b.calculation.plateValues && a.readerLog == b.readerLog;
 }
 
 void CheckOne(std::string_view bytes, char separator)
 {
     // Something in the labels and results, so that an open must visibly clear them.
     quvo::Workspace workspace = quvo::StartupWorkspace();
-    workspace.ras.labels[quvo::s0].text = "C+  = 1";
-    workspace.ras.results.setCell(1, 1, "1");
+    workspace.calculation.labels[quvo::s0].text = "C+  = 1";
+    workspace.calculation.results.setCell(1, 1, "1");
     const quvo::Workspace before = workspace;
 
     if (const auto error = quvo::OpenProjectFile(bytes, separator, workspace)) {
         if (error->empty())
             Fail("empty error message");
-        if (!SameExceptDensities(workspace, before) || !(workspace.ras.densities == before.ras.densities))
+        if (!SameExceptDensities(workspace, before) || !(workspace.calculation.densities == before.calculation.densities))
             Fail("a refused file changed the workspace");
         return;
     }
-    if (workspace.ras.labels[quvo::s0].text != "-" || !workspace.ras.results.cell(1, 1).empty())
+    if (workspace.calculation.labels[quvo::s0].text != "-" || !workspace.calculation.results.cell(1, 1).empty())
         Fail("results survived an open");
 
     const std::string saved = quvo::SaveProjectFile(workspace);
@@ -50,10 +50,10 @@ void CheckOne(std::string_view bytes, char separator)
     if (!SameExceptDensities(reopened, workspace))
         Fail("a saved project opens differently");
     // The densities pass the separator fix once more; nothing else may change.
-    const quvo::TextGrid& densities = workspace.ras.densities;
+    const quvo::TextGrid& densities = workspace.calculation.densities;
     for (int column = 0; column < densities.columnCount(); ++column)
         for (int row = 0; row < densities.rowCount(); ++row)
-            if (reopened.ras.densities.cell(column, row)
+            if (reopened.calculation.densities.cell(column, row)
                 != quvo::FixDecimalSeparator(densities.cell(column, row), separator))
                 Fail("a saved density opens differently");
 }

@@ -26,22 +26,22 @@ void SetLine(std::vector<std::string>& lines, int number, std::string value) { l
 Workspace BusyWorkspace()
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Петрова Е.В.";
-    workspace.prop.kitText = kKitEntries[3];
-    workspace.rosp.plateMap.setCell(5, 6, "2.1");
-    workspace.rosp.samples.rows.push_back({"2", "Коровы, ферма №2", "3"});
-    workspace.rosp.plateName = "Планшет 12";
-    workspace.rosp.firstRow = "C";
-    workspace.rosp.firstColumn = "4";
-    workspace.rosp.orientation = Orientation::Horizontal;
-    workspace.rosp.replicates = "02";
-    workspace.rosp.material = kMaterialMilk;
-    workspace.rosp.materialVisible = true;
-    workspace.ras.densities.setCell(1, 1, "1,234");
-    workspace.ras.densities.setCell(12, 8, "0,05");
-    workspace.ras.results.setCell(1, 1, "1,234");
-    workspace.ras.labels[s0] = {"C+  = 1,234", LabelColor::Green, true};
-    workspace.ras.labels[dC1] = {"", LabelColor::Red, false};
+    workspace.parameters.operatorName = "Петрова Е.В.";
+    workspace.parameters.kitText = kKitEntries[3];
+    workspace.layout.plateMap.setCell(5, 6, "2.1");
+    workspace.layout.samples.rows.push_back({"2", "Коровы, ферма №2", "3"});
+    workspace.layout.plateName = "Планшет 12";
+    workspace.layout.firstRow = "C";
+    workspace.layout.firstColumn = "4";
+    workspace.layout.orientation = Orientation::Horizontal;
+    workspace.layout.replicates = "02";
+    workspace.layout.material = kMaterialMilk;
+    workspace.layout.materialVisible = true;
+    workspace.calculation.densities.setCell(1, 1, "1,234");
+    workspace.calculation.densities.setCell(12, 8, "0,05");
+    workspace.calculation.results.setCell(1, 1, "1,234");
+    workspace.calculation.labels[s0] = {"C+  = 1,234", LabelColor::Green, true};
+    workspace.calculation.labels[dC1] = {"", LabelColor::Red, false};
     return workspace;
 }
 
@@ -76,14 +76,14 @@ TEST(SaveProjectFile, WritesGridsColumnByColumnWithTheirHeaders)
 {
     const Workspace workspace = BusyWorkspace();
     const auto lines = SavedLines(SaveProjectFile(workspace));
-    const int densityFirst = test::DensityFirstLine(workspace.rosp.samples.rowCount());
+    const int densityFirst = test::DensityFirstLine(workspace.layout.samples.rowCount());
 
     for (int column = 0; column < kGridColumns; ++column) {
         for (int row = 0; row < kGridRows; ++row) {
             const int offset = column * kGridRows + row;
-            EXPECT_EQ(Line(lines, test::kPlateMapFirstLine + offset), workspace.rosp.plateMap.cell(column, row))
+            EXPECT_EQ(Line(lines, test::kPlateMapFirstLine + offset), workspace.layout.plateMap.cell(column, row))
                 << column << "," << row;
-            EXPECT_EQ(Line(lines, densityFirst + offset), workspace.ras.densities.cell(column, row))
+            EXPECT_EQ(Line(lines, densityFirst + offset), workspace.calculation.densities.cell(column, row))
                 << column << "," << row;
         }
     }
@@ -99,7 +99,7 @@ TEST(SaveProjectFile, WritesGridsColumnByColumnWithTheirHeaders)
 TEST(SaveProjectFile, WritesWindows1251)
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Ёжиков";
+    workspace.parameters.operatorName = "Ёжиков";
     const std::string bytes = SaveProjectFile(workspace);
     EXPECT_TRUE(bytes.starts_with("\xA8\xE6\xE8\xEA\xEE\xE2\r\n"));
 }
@@ -107,7 +107,7 @@ TEST(SaveProjectFile, WritesWindows1251)
 TEST(SaveProjectFile, SampleListRowPastTheEndIsWritten)
 {
     Workspace workspace = StartupWorkspace();
-    workspace.rosp.samples.pastEnd = {"9", "лишняя", "7"};
+    workspace.layout.samples.pastEnd = {"9", "лишняя", "7"};
     const auto lines = SavedLines(SaveProjectFile(workspace));
     EXPECT_EQ(Line(lines, test::kSampleListFirstLine + 2), "9");
     EXPECT_EQ(Line(lines, test::kSampleListFirstLine + 5), "лишняя");
@@ -117,7 +117,7 @@ TEST(SaveProjectFile, SampleListRowPastTheEndIsWritten)
 TEST(SaveProjectFile, LineBreakInsideAValueDoesNotShiftTheRecords)
 {
     Workspace workspace = StartupWorkspace();
-    workspace.prop.operatorName = "Иванов\nПетров";
+    workspace.parameters.operatorName = "Иванов\nПетров";
     const auto lines = SavedLines(SaveProjectFile(workspace));
     ASSERT_EQ(lines.size(), 255u);
     EXPECT_EQ(Line(lines, 1), "Иванов Петров");
@@ -130,17 +130,17 @@ TEST(ProjectFile, SavedProjectOpensAsItWasWithResultsCleared)
     ASSERT_EQ(OpenProjectFile(SaveProjectFile(saved), ',', opened), std::nullopt);
 
     Workspace expected = saved;
-    ResetLabelTexts(expected.ras.labels);
-    expected.ras.results = MakeEmptyDataGrid();
+    ResetLabelTexts(expected.calculation.labels);
+    expected.calculation.results = MakeEmptyDataGrid();
     // Colours and visibility are the labels' own; the file does not carry them.
-    expected.ras.labels[s0].color = LabelColor::Black;
-    expected.ras.labels[dC1] = ResultLabel{};
-    EXPECT_EQ(opened.prop, expected.prop);
-    EXPECT_EQ(opened.rosp, expected.rosp);
-    EXPECT_EQ(opened.ras.densities, expected.ras.densities);
-    EXPECT_EQ(opened.ras.results, expected.ras.results);
+    expected.calculation.labels[s0].color = LabelColor::Black;
+    expected.calculation.labels[dC1] = ResultLabel{};
+    EXPECT_EQ(opened.parameters, expected.parameters);
+    EXPECT_EQ(opened.layout, expected.layout);
+    EXPECT_EQ(opened.calculation.densities, expected.calculation.densities);
+    EXPECT_EQ(opened.calculation.results, expected.calculation.results);
     for (int id = 0; id < kLabelCount; ++id)
-        EXPECT_EQ(opened.ras.labels[static_cast<std::size_t>(id)].text, "-");
+        EXPECT_EQ(opened.calculation.labels[static_cast<std::size_t>(id)].text, "-");
 }
 
 TEST(ProjectFile, OpenThenSaveGivesTheSameBytes)
@@ -156,19 +156,19 @@ TEST(OpenProjectFile, ReadsTheFixture)
 {
     Workspace workspace = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(test::ReadFixture("project_kit04_comma.qdn"), ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.prop.operatorName, "Иванова А.П.");
-    EXPECT_EQ(workspace.prop.kitText, kKitEntries[3]);
-    EXPECT_EQ(workspace.rosp.plateMap.cell(1, 1), "C+");
-    EXPECT_EQ(workspace.rosp.plateMap.cell(12, 8), " - ");
-    EXPECT_EQ(workspace.rosp.plateName, "Планшет 7");
-    EXPECT_EQ(workspace.rosp.orientation, Orientation::Horizontal);
-    ASSERT_EQ(workspace.rosp.samples.rows.size(), 3u);
-    EXPECT_EQ(workspace.rosp.samples.rows[0], (SampleRow{"1", "Коровы, ферма 2", "2"}));
-    EXPECT_EQ(workspace.rosp.samples.rows[2], (SampleRow{"3", "Проба №3", "1"}));
-    EXPECT_EQ(workspace.ras.densities.cell(1, 1), "1,234");
-    EXPECT_EQ(workspace.ras.densities.cell(3, 3), "1,5E-7");
-    EXPECT_EQ(workspace.rosp.material, kMaterialMilk);
-    EXPECT_TRUE(workspace.rosp.materialVisible);
+    EXPECT_EQ(workspace.parameters.operatorName, "Иванова А.П.");
+    EXPECT_EQ(workspace.parameters.kitText, kKitEntries[3]);
+    EXPECT_EQ(workspace.layout.plateMap.cell(1, 1), "C+");
+    EXPECT_EQ(workspace.layout.plateMap.cell(12, 8), " - ");
+    EXPECT_EQ(workspace.layout.plateName, "Планшет 7");
+    EXPECT_EQ(workspace.layout.orientation, Orientation::Horizontal);
+    ASSERT_EQ(workspace.layout.samples.rows.size(), 3u);
+    EXPECT_EQ(workspace.layout.samples.rows[0], (SampleRow{"1", "Коровы, ферма 2", "2"}));
+    EXPECT_EQ(workspace.layout.samples.rows[2], (SampleRow{"3", "Проба №3", "1"}));
+    EXPECT_EQ(workspace.calculation.densities.cell(1, 1), "1,234");
+    EXPECT_EQ(workspace.calculation.densities.cell(3, 3), "1,5E-7");
+    EXPECT_EQ(workspace.layout.material, kMaterialMilk);
+    EXPECT_TRUE(workspace.layout.materialVisible);
 }
 
 TEST(OpenProjectFile, ReadsLfLineEndsLikeCrLf)
@@ -193,7 +193,7 @@ TEST(OpenProjectFile, CarriageReturnInsideALineIsPartOfTheValue)
     SetLine(lines, test::kOperatorLine, "a\rb");
     Workspace workspace = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(FileOf(lines), ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.prop.operatorName, "a\rb");
+    EXPECT_EQ(workspace.parameters.operatorName, "a\rb");
 }
 
 // --- decimal separator of record 13 ---
@@ -214,15 +214,15 @@ TEST_P(DensitySeparator, CellsFollowTheOpeningMachine)
 {
     const SeparatorCase& c = GetParam();
     Workspace saved = StartupWorkspace();
-    saved.ras.densities.setCell(3, 4, c.density);
+    saved.calculation.densities.setCell(3, 4, c.density);
     Workspace opened = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(SaveProjectFile(saved), c.openedWith, opened), std::nullopt);
-    EXPECT_EQ(opened.ras.densities.cell(3, 4), c.expected);
+    EXPECT_EQ(opened.calculation.densities.cell(3, 4), c.expected);
     // Headers and empty cells pass unchanged.
-    EXPECT_EQ(opened.ras.densities.cell(3, 0), "3");
-    EXPECT_EQ(opened.ras.densities.cell(0, 4), "D");
-    EXPECT_EQ(opened.ras.densities.cell(0, 0), "");
-    EXPECT_EQ(opened.ras.densities.cell(5, 5), "");
+    EXPECT_EQ(opened.calculation.densities.cell(3, 0), "3");
+    EXPECT_EQ(opened.calculation.densities.cell(0, 4), "D");
+    EXPECT_EQ(opened.calculation.densities.cell(0, 0), "");
+    EXPECT_EQ(opened.calculation.densities.cell(5, 5), "");
     (void)c.savedWith;
 }
 
@@ -240,7 +240,7 @@ TEST(OpenProjectFile, CommaFileRoundTripsThroughAPointMachine)
     const std::string comma = test::ReadFixture("project_kit04_comma.qdn");
     Workspace pointMachine = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(comma, '.', pointMachine), std::nullopt);
-    EXPECT_EQ(pointMachine.ras.densities.cell(1, 1), "1.234");
+    EXPECT_EQ(pointMachine.calculation.densities.cell(1, 1), "1.234");
     Workspace commaMachine = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(SaveProjectFile(pointMachine), ',', commaMachine), std::nullopt);
     EXPECT_EQ(SaveProjectFile(commaMachine), comma);
@@ -271,7 +271,7 @@ TEST_P(KitLine, SelectsTheEntryOfTheSecondCharacter)
         EXPECT_NE(error->find("строке 2"), std::string::npos) << *error;
     } else {
         ASSERT_EQ(error, std::nullopt);
-        EXPECT_EQ(workspace.prop.kitText, kKitEntries[static_cast<std::size_t>(c.expectedKit - 1)]);
+        EXPECT_EQ(workspace.parameters.kitText, kKitEntries[static_cast<std::size_t>(c.expectedKit - 1)]);
     }
 }
 
@@ -315,13 +315,13 @@ TEST_P(StoredOrientation, SurvivesTheKitChange)
     SetLine(lines, test::kVerticalLine, c.record8);
     Workspace workspace = StartupWorkspace();
     // Start from the opposite state so that every field must be written by the open.
-    workspace.rosp.orientation = c.expected == Orientation::Vertical ? Orientation::Horizontal : Orientation::Vertical;
-    workspace.rosp.horizontalVisible = !c.horizontalVisible;
-    workspace.rosp.materialVisible = !c.materialVisible;
+    workspace.layout.orientation = c.expected == Orientation::Vertical ? Orientation::Horizontal : Orientation::Vertical;
+    workspace.layout.horizontalVisible = !c.horizontalVisible;
+    workspace.layout.materialVisible = !c.materialVisible;
     ASSERT_EQ(OpenProjectFile(FileOf(lines), ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.rosp.orientation, c.expected);
-    EXPECT_EQ(workspace.rosp.horizontalVisible, c.horizontalVisible);
-    EXPECT_EQ(workspace.rosp.materialVisible, c.materialVisible);
+    EXPECT_EQ(workspace.layout.orientation, c.expected);
+    EXPECT_EQ(workspace.layout.horizontalVisible, c.horizontalVisible);
+    EXPECT_EQ(workspace.layout.materialVisible, c.materialVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenProjectFile, StoredOrientation, testing::Values(
@@ -357,9 +357,9 @@ TEST_P(Material, LinesOfOneSelectTheirItem)
     SetLine(lines, 254, c.record14);
     SetLine(lines, 255, c.record15);
     Workspace workspace = StartupWorkspace();
-    workspace.rosp.material = c.before;
+    workspace.layout.material = c.before;
     ASSERT_EQ(OpenProjectFile(FileOf(lines), ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.rosp.material, c.expected);
+    EXPECT_EQ(workspace.layout.material, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenProjectFile, Material, testing::Values(
@@ -401,7 +401,7 @@ TEST_P(RowCount, DecidesHowManyLinesRecord12Takes)
 
     Workspace workspace = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(FileOf(lines), ',', workspace), std::nullopt);
-    const SampleList& list = workspace.rosp.samples;
+    const SampleList& list = workspace.layout.samples;
     ASSERT_EQ(list.rows.size(), c.expectedRows);
     EXPECT_EQ(list.header[1], "c1r0");
     if (!list.rows.empty()) {
@@ -409,9 +409,9 @@ TEST_P(RowCount, DecidesHowManyLinesRecord12Takes)
     }
     EXPECT_EQ(list.pastEnd, (SampleRow{"c0r" + std::to_string(heldRows), "c1r" + std::to_string(heldRows),
                                        "c2r" + std::to_string(heldRows)}));
-    EXPECT_EQ(workspace.ras.densities.cell(0, 0), "d0");
-    EXPECT_EQ(workspace.ras.densities.cell(12, 8), "d116");
-    EXPECT_EQ(workspace.rosp.material, kMaterialMilk);
+    EXPECT_EQ(workspace.calculation.densities.cell(0, 0), "d0");
+    EXPECT_EQ(workspace.calculation.densities.cell(12, 8), "d116");
+    EXPECT_EQ(workspace.layout.material, kMaterialMilk);
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenProjectFile, RowCount, testing::Values(
@@ -500,7 +500,7 @@ TEST_P(Cut, IsRefusedOrOpensAsTheRuleSays)
         cut.resize(cut.size() - 4); // "1,234\r\n" -> "1,2"
 
     Workspace workspace = StartupWorkspace();
-    workspace.rosp.material = kMaterialMilk;
+    workspace.layout.material = kMaterialMilk;
     const Workspace before = workspace;
     const auto error = OpenProjectFile(cut, ',', workspace);
     if (c.messagePart == nullptr) {
@@ -546,8 +546,8 @@ TEST(OpenProjectFile, BinaryBytesNeverCrash)
         + std::string(124, '\n') + "2\n"  // record 11 on line 127
         + std::string(126, '\n');          // the sample list and densities, empty
     ASSERT_EQ(OpenProjectFile(binary, ',', workspace), std::nullopt);
-    EXPECT_EQ(workspace.prop.kitText, kKitEntries[2]);
-    EXPECT_EQ(workspace.prop.operatorName, "\x01\xD1\x8F"); // 0xFF is "я"
+    EXPECT_EQ(workspace.parameters.kitText, kKitEntries[2]);
+    EXPECT_EQ(workspace.parameters.operatorName, "\x01\xD1\x8F"); // 0xFF is "я"
 
     // A control character where the digit should be is named by its code, not printed.
     const auto error = OpenProjectFile(std::string("\r\n0\x00\r\n", 6), ',', workspace);

@@ -16,15 +16,15 @@ namespace quvo::test {
 // Every part of the workspace equal, with the part that differs named on failure.
 inline testing::AssertionResult SameWorkspace(const Workspace& actual, const Workspace& expected)
 {
-    if (!(actual.prop == expected.prop))
+    if (!(actual.parameters == expected.parameters))
         return testing::AssertionFailure() << "project parameters differ";
-    if (!(actual.rosp == expected.rosp))
+    if (!(actual.layout == expected.layout))
         return testing::AssertionFailure() << "plate layout differs";
-    if (!(actual.ras.densities == expected.ras.densities))
+    if (!(actual.calculation.densities == expected.calculation.densities))
         return testing::AssertionFailure() << "density grid differs";
-    if (!(actual.ras.results == expected.ras.results))
+    if (!(actual.calculation.results == expected.calculation.results))
         return testing::AssertionFailure() << "result grid differs";
-    if (!(actual.ras == expected.ras))
+    if (!(actual.calculation == expected.calculation))
         return testing::AssertionFailure() << "calculation labels or values differ";
     if (actual.readerLog != expected.readerLog)
         return testing::AssertionFailure() << "reader log differs";

@@ -133,20 +133,20 @@ void ExpectReport(const ReportText& actual, const Lines& expected)
 // Every other well holds "0" in the result grid, as a calculation leaves it.
 Workspace CalculatedPlate()
 {
-    Workspace workspace{.prop = {kOperator, kKit}, .rosp = {}, .ras = {}, .readerLog = {}};
-    workspace.rosp.samples.rows = {{"1", "Проба №1", "2"}, {"2", "Корова 7", "1"}};
-    auto& map = workspace.rosp.plateMap;
+    Workspace workspace{.parameters = {kOperator, kKit}, .layout = {}, .calculation = {}, .readerLog = {}};
+    workspace.layout.samples.rows = {{"1", "Проба №1", "2"}, {"2", "Корова 7", "1"}};
+    auto& map = workspace.layout.plateMap;
     ForEachWell([&](int column, int row) {
         map.setCell(column, row, std::string(kEmptyWell));
-        workspace.ras.results.setCell(column, row, "0");
+        workspace.calculation.results.setCell(column, row, "0");
     });
     const char* codes[] = {"C+", "C-", "1.1", "1.2", "2.1"};
     const char* densities[] = {"1,5", "0,1", "0,9", "0,2", "0,45"};
     const char* results[] = {"1,5", "0,1 ", "0,9", "0,2 ", "(0,45)"};
     for (int column = 1; column <= 5; ++column) {
         map.setCell(column, 1, codes[column - 1]);
-        workspace.ras.densities.setCell(column, 1, densities[column - 1]);
-        workspace.ras.results.setCell(column, 1, results[column - 1]);
+        workspace.calculation.densities.setCell(column, 1, densities[column - 1]);
+        workspace.calculation.results.setCell(column, 1, results[column - 1]);
     }
     return workspace;
 }
@@ -188,7 +188,7 @@ TEST(BuildReport, FixedLinesHaveTheirWidthInBytes)
 TEST(BuildReport, BeforeAnyCalculationTheListsAreEmpty)
 {
     Workspace workspace = CalculatedPlate();
-    workspace.ras.results = MakeEmptyDataGrid();
+    workspace.calculation.results = MakeEmptyDataGrid();
     ExpectedParts parts = CalculatedPlateParts();
     parts.positives.clear();
     parts.negatives.clear();
@@ -212,7 +212,7 @@ TEST_P(InvalidRun, IsNamedUnderTheResultsHeading)
 {
     const InvalidRunCase& c = GetParam();
     Workspace workspace = CalculatedPlate();
-    workspace.ras.messages = c.messages;
+    workspace.calculation.messages = c.messages;
     const Lines lines = SplitCrLf(Cp1251ToUtf8(BuildReport(workspace).bytes));
     const auto heading = std::find(lines.begin(), lines.end(), "Результаты:" + std::string(103 - 11, ' '));
     ASSERT_NE(heading, lines.end());
@@ -238,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(BuildReport, InvalidRun, testing::Values(
 TEST(BuildReport, LongCellIsWrittenWholeAndWidensItsRow)
 {
     Workspace workspace = CalculatedPlate();
-    workspace.rosp.plateMap.setCell(2, 1, "1234567");
-    workspace.rosp.plateMap.setCell(12, 8, "Контроль+");
-    workspace.ras.densities.setCell(12, 1, "0,123456789");
+    workspace.layout.plateMap.setCell(2, 1, "1234567");
+    workspace.layout.plateMap.setCell(12, 8, "Контроль+");
+    workspace.calculation.densities.setCell(12, 1, "0,123456789");
     ExpectedParts parts = CalculatedPlateParts();
     parts.mapRows.front() = TableRow('A', "     C+|1234567|    1.1|    1.2|    2.1|", 5, kMapEmptyCell);
     parts.mapRows.back() = TableRow('H', "", 0, kMapEmptyCell).substr(0, 93) + "Контроль+|";
@@ -263,7 +263,7 @@ class SampleLines : public testing::TestWithParam<SampleCase> {};
 TEST_P(SampleLines, AreBuiltFromTheCounts)
 {
     Workspace workspace = CalculatedPlate();
-    workspace.rosp.samples.rows = GetParam().rows;
+    workspace.layout.samples.rows = GetParam().rows;
     ExpectedParts parts = CalculatedPlateParts();
     parts.sampleLines = GetParam().lines;
     // Entries name their sample through the list, which these cases change.
@@ -309,7 +309,7 @@ class BadCount : public testing::TestWithParam<BadCountCase> {};
 TEST_P(BadCount, GivesTheConversionErrorAndNoReport)
 {
     Workspace workspace = CalculatedPlate();
-    workspace.rosp.samples.rows[1].count = GetParam().count;
+    workspace.layout.samples.rows[1].count = GetParam().count;
     const ReportText report = BuildReport(workspace);
     ASSERT_TRUE(report.error);
     EXPECT_EQ(*report.error, GetParam().message);
@@ -341,8 +341,8 @@ class ResultEntry : public testing::TestWithParam<EntryCase> {};
 TEST_P(ResultEntry, IsSelectedAndNamedByItsList)
 {
     Workspace workspace = CalculatedPlate();
-    workspace.rosp.plateMap.setCell(12, 8, GetParam().code);
-    workspace.ras.results.setCell(12, 8, GetParam().result);
+    workspace.layout.plateMap.setCell(12, 8, GetParam().code);
+    workspace.calculation.results.setCell(12, 8, GetParam().result);
     ExpectedParts parts = CalculatedPlateParts();
     std::string paddedCode = GetParam().code;
     paddedCode.insert(0, 7 - std::min<std::size_t>(7, paddedCode.size()), ' ');
@@ -378,8 +378,8 @@ TEST(BuildReport, EntriesComeRowByRow)
 {
     Workspace workspace = CalculatedPlate();
     // B1 comes after A5 in the report although plate order would visit it first.
-    workspace.rosp.plateMap.setCell(1, 2, "2.1");
-    workspace.ras.results.setCell(1, 2, "0,7");
+    workspace.layout.plateMap.setCell(1, 2, "2.1");
+    workspace.calculation.results.setCell(1, 2, "0,7");
     const std::string text = Cp1251ToUtf8(BuildReport(workspace).bytes);
     const auto a3 = text.find("[A,3] - 0,9");
     const auto b1 = text.find("[B,1] - 0,7");
