@@ -13,7 +13,7 @@ quvo::RunStore& ArchiveRecorder::store()
 }
 
 std::optional<QString> ArchiveRecorder::record(const quvo::Workspace&, const quvo::CalcRun&, const QString&,
-                                               const std::string&)
+                                               const quvo::DensityProvenance&)
 {
     return std::nullopt;
 }

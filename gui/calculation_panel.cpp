@@ -1,32 +1,21 @@
 #include "gui/calculation_panel.h"
 
 #include "core/calc/calculation.h"
-#include "core/report/report.h"
-#include "core/text/cp1251.h"
+#include "core/reader/acquisition.h"
 #include "gui/calculation_cell_delegates.h"
-#include "gui/reader/reader_link_host.h"
-#include "gui/widgets/command_guard.h"
+#include "gui/document/project_document.h"
+#include "gui/document/text_grid_model.h"
 #include "gui/widgets/decimal_separator.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/string_grid.h"
-#include "platform/files/file_io.h"
-#include "platform/locale/system_locale.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDialog>
-#include <QDir>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -38,12 +27,6 @@ namespace {
 const QSize kPanelSize(562, 519);
 constexpr int kCalculationBoxHeight = 269;
 constexpr int kLabelBoxHeight = 57;
-
-CalculationPanel::ReportViewer& reportViewer()
-{
-    static CalculationPanel::ReportViewer viewer;
-    return viewer;
-}
 
 QLabel* makeLabel(const QString& text, QWidget* parent, const char* name, int left, int top)
 {
@@ -76,23 +59,13 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-quvo::LabelColor labelColor(const QLabel* label)
-{
-    const QColor color = label->palette().color(QPalette::WindowText);
-    if (color == ToQColor(quvo::LabelColor::Green))
-        return quvo::LabelColor::Green;
-    if (color == ToQColor(quvo::LabelColor::Red))
-        return quvo::LabelColor::Red;
-    return quvo::LabelColor::Black;
-}
-
 // A 13 x 9 plate grid with fixed header row and column, as both grids of the window are.
-StringGrid* makePlateGrid(QWidget* parent, const char* name)
+StringGrid* makePlateGrid(QWidget* parent, const char* name, TextGridModel* model)
 {
     auto* grid = new StringGrid(parent);
     grid->setObjectName(name);
     grid->setGeometry(9, 22, 537, 165);
-    grid->setGridSize(quvo::kGridColumns, quvo::kGridRows);
+    grid->setModel(model);
     grid->setColumnWidths(40);
     grid->setRowHeights(17);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,19 +76,11 @@ StringGrid* makePlateGrid(QWidget* parent, const char* name)
     return grid;
 }
 
-// The density and result grids leave the headers to the window: only data cells are read
-// and written.
-void writeDataCells(StringGrid& grid, const quvo::TextGrid& cells)
-{
-    quvo::ForEachWell([&](int column, int row) { grid.setCell(column, row, QString::fromStdString(cells.cell(column, row))); });
-}
-
 } // namespace
 
-CalculationPanel::CalculationPanel(ReaderLinkHost& reader, Sources sources, QWidget* parent)
+CalculationPanel::CalculationPanel(ProjectDocument& document, QWidget* parent)
     : QWidget(parent)
-    , m_reader(reader)
-    , m_sources(std::move(sources))
+    , m_document(document)
 {
     setObjectName("Ras");
     setWindowTitle("Расчет");
@@ -129,7 +94,11 @@ CalculationPanel::CalculationPanel(ReaderLinkHost& reader, Sources sources, QWid
     createDensityGrid();
     createCalculationBox();
     connectButtons();
-    showEmptyGrids();
+    showLabels();
+    connect(&m_document, &ProjectDocument::calculationChanged, this, &CalculationPanel::showLabels);
+    connect(&m_document, &ProjectDocument::replaced, this, &CalculationPanel::showLabels);
+    connect(&m_document, &ProjectDocument::densitiesChanged, this, &CalculationPanel::markDensities);
+    connect(&m_document, &ProjectDocument::replaced, this, &CalculationPanel::markDensities);
 }
 
 void CalculationPanel::createDensityBox()
@@ -154,7 +123,7 @@ void CalculationPanel::createDensityBox()
 void CalculationPanel::createDensityGrid()
 {
     // The density grid lies on the panel itself, over the first group.
-    m_densities = makePlateGrid(this, "PlData");
+    m_densities = makePlateGrid(this, "PlData", m_document.densityModel());
     m_densities->setCellsEditable(true);
     m_densities->setItemDelegate(new DensityCellDelegate(
         [this](const QKeyEvent& key, QLineEdit* editor, int column, int row) {
@@ -163,7 +132,6 @@ void CalculationPanel::createDensityGrid()
         [this] { return m_manualInput->isChecked(); }, m_densities));
     m_densities->installEventFilter(this);
     m_densities->raise();
-    connect(m_densities, &QTableWidget::itemChanged, this, &CalculationPanel::markDensities);
 }
 
 void CalculationPanel::createCalculationBox()
@@ -172,9 +140,9 @@ void CalculationPanel::createCalculationBox()
     box->setObjectName("GroupBox2");
     box->setGeometry(2, 244, 551, kCalculationBoxHeight);
     m_calculationBox = box;
-    m_results = makePlateGrid(box, "RasTab");
+    m_results = makePlateGrid(box, "RasTab", m_document.resultModel());
     m_results->setItemDelegate(new ResultCellDelegate(
-        [this](int column, int row) { return m_sources.wellCode(column, row); }, m_results));
+        [this](int column, int row) { return m_document.workspace().layout.plateMap.cell(column, row); }, m_results));
     createLegend(box);
     m_calculateButton = makeButton("Расчет", box, "Button1", {470, 194, 75, 25});
     m_reportButton = makeButton("Протокол", box, "Button2", {471, 238, 75, 25});
@@ -227,63 +195,16 @@ void CalculationPanel::createResultLabels(QGroupBox* box)
 
 void CalculationPanel::connectButtons()
 {
-    connect(m_acquireButton, &QPushButton::clicked, this, &CalculationPanel::acquireDensities);
-    connect(m_stopButton, &QPushButton::clicked, this, &CalculationPanel::stopAcquisition);
-    connect(m_clearButton, &QPushButton::clicked, this, &CalculationPanel::clearDensities);
-    connect(m_calculateButton, &QPushButton::clicked, this, &CalculationPanel::calculate);
-    connect(m_reportButton, &QPushButton::clicked, this, &CalculationPanel::writeReport);
+    connect(m_acquireButton, &QPushButton::clicked, this, &CalculationPanel::acquireRequested);
+    connect(m_stopButton, &QPushButton::clicked, this, &CalculationPanel::stopRequested);
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { m_document.clearDensities(); });
+    connect(m_calculateButton, &QPushButton::clicked, this, &CalculationPanel::calculateRequested);
+    connect(m_reportButton, &QPushButton::clicked, this, &CalculationPanel::reportRequested);
 }
 
-void CalculationPanel::showEmptyGrids()
+void CalculationPanel::showLabels()
 {
-    m_densities->setTextGrid(quvo::MakeEmptyDataGrid());
-    m_results->setTextGrid(quvo::MakeEmptyDataGrid());
-    resetLabels();
-    // The grids start with their first data cell selected.
-    m_densities->setCurrentCell(1, 1);
-    m_results->setCurrentCell(1, 1);
-}
-
-quvo::CalcWindowState CalculationPanel::calcState() const
-{
-    quvo::CalcWindowState state;
-    state.densities = m_densities->toTextGrid();
-    state.results = m_results->toTextGrid();
-    for (std::size_t id = 0; id < m_labels.size(); ++id) {
-        const QLabel* label = m_labels[id];
-        state.labels[id] = {label->text().toStdString(), labelColor(label), !label->isHidden()};
-    }
-    state.plateValues = m_plateValues;
-    state.messages = m_messages;
-    return state;
-}
-
-void CalculationPanel::setCalcState(const quvo::CalcWindowState& state)
-{
-    m_densities->setTextGrid(state.densities);
-    m_results->setTextGrid(state.results);
-    applyLabels(state.labels);
-    m_plateValues = state.plateValues;
-    m_messages = state.messages;
-}
-
-void CalculationPanel::resetLabels()
-{
-    for (QLabel* label : m_labels) {
-        label->setText("-");
-        label->adjustSize();
-    }
-    spaceLabels();
-}
-
-void CalculationPanel::clearResults()
-{
-    m_results->setTextGrid(quvo::MakeEmptyDataGrid());
-    m_messages.clear();
-}
-
-void CalculationPanel::applyLabels(const quvo::ResultLabels& labels)
-{
+    const quvo::ResultLabels& labels = m_document.workspace().calculation.labels;
     for (std::size_t id = 0; id < m_labels.size(); ++id) {
         QLabel* label = m_labels[id];
         label->setText(QString::fromStdString(labels[id].text));
@@ -337,11 +258,6 @@ void CalculationPanel::spaceLabels()
         parentWidget()->adjustSize(); // the frame around the panel
 }
 
-void CalculationPanel::setReportViewer(ReportViewer viewer)
-{
-    reportViewer() = std::move(viewer);
-}
-
 void CalculationPanel::showConnection(const quvo::ConnectionLabel& label)
 {
     m_connection->setText(QString::fromStdString(label.text));
@@ -355,41 +271,9 @@ void CalculationPanel::showAcquisitionControls(const quvo::AcquisitionControls& 
     m_stopButton->setVisible(controls.stopVisible);
 }
 
-void CalculationPanel::acquireDensities()
+void CalculationPanel::selectDensity(int column, int row)
 {
-    // "Получить данные" is disabled while an acquisition runs; a second click does nothing.
-    if (m_reader.acquiring())
-        return;
-    const quvo::DensityAccess densities{
-        [this] { return m_sources.plateLayout().plateMap; },
-        [this](const quvo::WellValue& value) {
-            m_densities->setCell(value.column, value.row, QString::fromStdString(value.text));
-        }};
-    m_reader.start(densities, LocaleDecimalSeparator());
-}
-
-void CalculationPanel::showAcquisitionEnd(const quvo::AcquisitionResult& result)
-{
-    switch (result.end) {
-    case quvo::AcquisitionEnd::Completed:
-        // Readings such as "*****" went into their wells as received; say which they are.
-        if (!result.warning.empty())
-            Dialogs::message(this, QString::fromStdString(result.warning));
-        break;
-    case quvo::AcquisitionEnd::Failed:
-    case quvo::AcquisitionEnd::Refused:
-    case quvo::AcquisitionEnd::ReaderSilent:
-        Dialogs::error(this, QString::fromStdString(result.error));
-        break;
-    case quvo::AcquisitionEnd::Aborted:
-    case quvo::AcquisitionEnd::AlreadyRunning:
-        break;
-    }
-}
-
-void CalculationPanel::stopAcquisition()
-{
-    m_reader.stop();
+    m_densities->selectCell(column, row);
 }
 
 bool CalculationPanel::eventFilter(QObject* watched, QEvent* event)
@@ -443,20 +327,9 @@ bool CalculationPanel::filterDensityKey(const QKeyEvent& key, QLineEdit* editor,
 
 void CalculationPanel::markDensities()
 {
-    if (m_marking)
-        return;
-    m_marking = true;
     std::vector<std::pair<int, int>> outOfRange =
-        quvo::DensitiesOutOfRange(m_densities->toTextGrid(), LocaleDecimalSeparator());
-    const QBrush marked(QColor(255, 200, 120));
-    quvo::ForEachWell([&](int column, int row) {
-        if (QTableWidgetItem* item = m_densities->item(row, column)) {
-            const bool out = std::find(outOfRange.begin(), outOfRange.end(), std::pair{column, row}) != outOfRange.end();
-            if (out != (item->data(Qt::BackgroundRole).isValid()))
-                out ? item->setBackground(marked) : item->setData(Qt::BackgroundRole, QVariant());
-        }
-    });
-    m_marking = false;
+        quvo::DensitiesOutOfRange(m_document.workspace().calculation.densities, LocaleDecimalSeparator());
+    m_document.densityModel()->setMarked(outOfRange, QBrush(QColor(255, 200, 120)));
     if (outOfRange == m_outOfRange)
         return;
     m_outOfRange = std::move(outOfRange);
@@ -470,14 +343,14 @@ void CalculationPanel::markDensities()
 
 void CalculationPanel::roundDensities(QLineEdit* editor, int column, int row)
 {
-    quvo::TextGrid densities = m_densities->toTextGrid();
+    quvo::TextGrid densities = m_document.workspace().calculation.densities;
     // The open editor holds the newest text of its cell; it commits after this key.
     const bool editing = editor && quvo::IsWell(column, row);
     if (editing)
         densities.setCell(column, row, editor->text().toStdString());
 
     const std::optional<std::string> error = quvo::RoundDensities(densities, LocaleDecimalSeparator());
-    writeDataCells(*m_densities, densities);
+    m_document.typeDensities(densities);
     if (editing)
         editor->setText(QString::fromStdString(densities.cell(column, row)));
     if (error) {
@@ -487,108 +360,6 @@ void CalculationPanel::roundDensities(QLineEdit* editor, int column, int row)
             this, [this, message = QString::fromStdString(*error)] { Dialogs::error(this, message); },
             Qt::QueuedConnection);
     }
-}
-
-void CalculationPanel::clearDensities()
-{
-    quvo::ForEachWell([this](int column, int row) { m_densities->setCell(column, row, QString()); });
-}
-
-void CalculationPanel::calculate()
-{
-    runCalculation();
-}
-
-std::optional<quvo::CalcRun> CalculationPanel::runCalculation()
-{
-    std::optional<quvo::CalcRun> done;
-    RunCommand(this, [this, &done] {
-        const quvo::PlateLayout layout = m_sources.plateLayout();
-        const quvo::Parameters parameters = m_sources.parameters();
-
-        quvo::CalcWindowState state = calcState();
-        const quvo::CalcRun& run =
-            done.emplace(quvo::Calculate(parameters.kitText, layout, state, LocaleDecimalSeparator()));
-        if (run.complete) {
-            m_results->setTextGrid(state.results);
-            applyLabels(state.labels);
-            m_plateValues = state.plateValues;
-            m_messages = state.messages;
-            for (const std::string& line : run.log)
-                emit logLineWritten(QString::fromStdString(line));
-        } else if (!run.error) {
-            // Densities missing: the earlier results stay, but the report must not pass
-            // them off as the outcome of this run.
-            m_messages = state.messages;
-        }
-        for (const std::string& message : run.messages)
-            Dialogs::message(this, QString::fromStdString(message));
-        if (run.error) {
-            // Take the operator to the density that stopped it.
-            if (const auto well = quvo::DensityNotNumber(layout.plateMap, m_densities->toTextGrid(),
-                                                         LocaleDecimalSeparator(), *run.error))
-                m_densities->setCurrentCell(well->second, well->first); // row, column
-            Dialogs::error(this, QString::fromStdString(*run.error));
-        }
-        if (run.complete && !run.error)
-            emit calculationCompleted(run, state);
-    });
-    return done;
-}
-
-void CalculationPanel::writeReport()
-{
-    RunCommand(this, [this] {
-        const quvo::ReportText report = quvo::BuildReport(m_sources.workspace());
-        if (report.error) {
-            Dialogs::error(this, QString::fromStdString(*report.error));
-            return;
-        }
-        const std::string name = quvo::ReportFileName(quvo::CurrentLocalDateTime(), quvo::SystemDateTimeFormats());
-        if (const std::optional<std::string> error = quvo::WriteFileAtomically(name, report.bytes)) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        const QString path = QDir::current().absoluteFilePath(QString::fromStdString(name));
-        emit statusMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
-        openReport(path, report.bytes);
-    });
-}
-
-void CalculationPanel::openReport(const QString& path, const std::string& bytes)
-{
-    bool opened = false;
-    if (reportViewer()) {
-        opened = reportViewer()(path);
-    } else {
-        if (qEnvironmentVariable("QUVO_NO_VIEWER") == QLatin1String("1"))
-            return;
-        // The desktop's viewer for text files, started without a command line.
-        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
-    if (!opened)
-        showReportWindow(path, bytes);
-}
-
-void CalculationPanel::showReportWindow(const QString& path, const std::string& bytes)
-{
-    auto* window = new QDialog(this);
-    window->setObjectName("ReportWindow");
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QFileInfo(path).fileName());
-    auto* text = new QPlainTextEdit(window);
-    text->setObjectName("ReportText");
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    text->setFont(fixed);
-    QString shown = QString::fromStdString(quvo::Cp1251ToUtf8(bytes));
-    shown.remove(QLatin1Char('\r'));
-    text->setPlainText(shown);
-    auto* layout = new QVBoxLayout(window);
-    layout->addWidget(text);
-    window->resize(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('x')) * 110 + 40, 600);
-    window->show();
 }
 
 } // namespace quvo::gui

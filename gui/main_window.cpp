@@ -1,13 +1,12 @@
 #include "gui/main_window.h"
 
-#include "core/export/csv_export.h"
-#include "core/export/used_wells.h"
-#include "core/project/project_file.h"
 #include "core/text/cp1251.h"
 #include "gui/about_dialog.h"
 #include "gui/archive_window.h"
 #include "gui/archive_recorder.h"
 #include "gui/calculation_panel.h"
+#include "gui/commands/project_commands.h"
+#include "gui/document/project_document.h"
 #include "gui/options_dialog.h"
 #include "gui/parameters_panel.h"
 #include "gui/plate_layout_panel.h"
@@ -16,27 +15,16 @@
 #include "gui/reader_log_window.h"
 #include "gui/reader_settings_dialog.h"
 #include "gui/widgets/command_guard.h"
-#include "gui/widgets/decimal_separator.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/glyphs.h"
-#include "gui/widgets/print_preview.h"
-#include "gui/workspace_view.h"
-#include "drawing/protocol_painter.h"
-#include "platform/files/file_io.h"
-#include "platform/locale/system_locale.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -50,28 +38,12 @@ namespace quvo::gui {
 
 namespace {
 
-const QString kProjectFilter = QStringLiteral("Файлы проекта (*.qdn)");
-const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
-const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
-
 QAction* menuItem(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {})
 {
     QAction* action = menu->addAction(text);
     action->setObjectName(name);
     action->setShortcut(shortcut);
     return action;
-}
-
-// The part of a workspace that is the operator's work: results are computed again by
-// "Расчет" and the reader log is only a record.
-quvo::Workspace WorkOnly(quvo::Workspace workspace)
-{
-    workspace.calculation.results = quvo::MakeEmptyDataGrid();
-    workspace.calculation.labels = {};
-    workspace.calculation.plateValues = {};
-    workspace.calculation.messages.clear();
-    workspace.readerLog.clear();
-    return workspace;
 }
 
 } // namespace
@@ -85,6 +57,10 @@ MainWindow::MainWindow(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    m_readerLink = std::make_unique<ReaderLinkHost>();
+    m_archive = std::make_unique<ArchiveRecorder>();
+    m_document = new ProjectDocument(this);
+    m_commands = new ProjectCommands(*m_document, *m_archive, *m_readerLink, this);
     createMenus();
     createToolBar();
     auto* statusBar = new QStatusBar(this);
@@ -96,9 +72,7 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(m_clientArea);
     createTestControls();
 
-    m_readerLink = std::make_unique<ReaderLinkHost>();
-    m_archive = std::make_unique<ArchiveRecorder>();
-    // Queued: the close runs once the acquisition's click handler has returned.
+    // Queued: the close runs once everything the acquisition's end set off has run.
     connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, this, [this] {
         if (std::exchange(m_closeAfterAcquisition, false))
             close();
@@ -106,7 +80,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     createPanelsAndDialogs();
     wirePanels();
-    markSaved();
 }
 
 MainWindow::~MainWindow()
@@ -116,6 +89,7 @@ MainWindow::~MainWindow()
     // An open cell editor commits as it goes, which must not reach the status bar.
     m_calculation->disconnect(this);
     m_plateLayout->disconnect(this);
+    m_commands->disconnect(this);
 }
 
 void MainWindow::createMenus()
@@ -155,16 +129,16 @@ void MainWindow::createMenus()
     helpMenu->setObjectName("N3");
     QAction* aboutAction = menuItem(helpMenu, "N9", "&О программе ...", QKeySequence(Qt::Key_F1));
 
-    connect(newAction, &QAction::triggered, this, &MainWindow::newProject);
-    connect(openAction, &QAction::triggered, this, &MainWindow::openProject);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::saveProject);
-    connect(exportCsvAction, &QAction::triggered, this, &MainWindow::exportCsv);
-    connect(protocolPdfAction, &QAction::triggered, this, &MainWindow::saveProtocolPdf);
-    connect(printAction, &QAction::triggered, this, &MainWindow::printProtocol);
+    connect(newAction, &QAction::triggered, m_commands, &ProjectCommands::newProject);
+    connect(openAction, &QAction::triggered, m_commands, &ProjectCommands::openProject);
+    connect(saveAction, &QAction::triggered, m_commands, &ProjectCommands::saveProject);
+    connect(exportCsvAction, &QAction::triggered, m_commands, &ProjectCommands::exportCsv);
+    connect(protocolPdfAction, &QAction::triggered, m_commands, &ProjectCommands::saveProtocolPdf);
+    connect(printAction, &QAction::triggered, m_commands, &ProjectCommands::printProtocol);
     connect(readerSettingsAction, &QAction::triggered, this, &MainWindow::showReaderSettings);
     connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
     connect(readerLogAction, &QAction::triggered, this, &MainWindow::showReaderLog);
-    connect(transcriptAction, &QAction::triggered, this, &MainWindow::saveReaderTranscript);
+    connect(transcriptAction, &QAction::triggered, m_commands, &ProjectCommands::saveReaderTranscript);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(archiveAction, &QAction::triggered, this, &MainWindow::showArchive);
     connect(qcAction, &QAction::triggered, this, &MainWindow::showQualityControl);
@@ -195,8 +169,8 @@ void MainWindow::createToolBar()
         button->setFixedSize(std::max(72, button->sizeHint().width()), 36);
     }
     // The tool bar does exactly what the menu items of the same names do.
-    connect(openAction, &QAction::triggered, this, &MainWindow::openProject);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::saveProject);
+    connect(openAction, &QAction::triggered, m_commands, &ProjectCommands::openProject);
+    connect(saveAction, &QAction::triggered, m_commands, &ProjectCommands::saveProject);
 }
 
 void MainWindow::createTestControls()
@@ -233,20 +207,15 @@ void MainWindow::createPanelsAndDialogs()
     const Qt::WindowFlags framed = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
 
-    m_parameters = new ParametersPanel;
-    showKitInTitle(QString::fromStdString(m_parameters->parameters().kitText));
+    m_parameters = new ParametersPanel(*m_document);
+    showKitInTitle(QString::fromStdString(m_document->workspace().parameters.kitText));
     QMdiSubWindow* parametersFrame = addChild(m_parameters, Qt::SubWindow | Qt::FramelessWindowHint);
     parametersFrame->move(0, 0);
 
-    m_plateLayout = new PlateLayoutPanel([this] { return m_parameters->parameters().kitText; });
+    m_plateLayout = new PlateLayoutPanel(*m_document);
     addChild(m_plateLayout, framed)->move(0, parametersFrame->height());
 
-    m_calculation = new CalculationPanel(*m_readerLink, {
-        [this] { return m_parameters->parameters(); },
-        [this] { return m_plateLayout->plateLayout(); },
-        [this](int column, int row) { return m_plateLayout->wellCode(column, row); },
-        [this] { return workspace(); },
-    });
+    m_calculation = new CalculationPanel(*m_document);
     addChild(m_calculation, framed)->move(parametersFrame->width(), 0);
 
     m_readerLog = new ReaderLogWindow(this);
@@ -256,51 +225,50 @@ void MainWindow::createPanelsAndDialogs()
     const ArchiveAccess archive = [this]() -> quvo::RunStore& { return m_archive->store(); };
     m_archiveWindow = new ArchiveWindow(archive, this);
     m_qcWindow = new QcWindow(archive, this);
-    connect(m_archiveWindow, &ArchiveWindow::openRunRequested, this, &MainWindow::openArchivedRun);
+    connect(m_archiveWindow, &ArchiveWindow::openRunRequested, this, [this](const QByteArray& project, qint64 run) {
+        m_commands->openArchivedRun(project, run);
+        raise();
+        activateWindow();
+    });
 }
 
 void MainWindow::wirePanels()
 {
-    // A kit change names the kit in the title first, then sets up the plate layout for it.
-    connect(m_parameters, &ParametersPanel::kitChanged, this, &MainWindow::showKitInTitle);
-    connect(m_parameters, &ParametersPanel::kitChanged, m_plateLayout, &PlateLayoutPanel::applyKitChange);
-
-    // Results computed for the old layout would be read against the new one.
-    connect(m_plateLayout, &PlateLayoutPanel::plateFilled, m_calculation, &CalculationPanel::clearResults);
-    connect(m_plateLayout, &PlateLayoutPanel::plateFilled, this, [this](const QString& unplaced) {
-        if (unplaced.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(unplaced);
+    connect(m_document, &ProjectDocument::kitChanged, this, &MainWindow::showKitInTitle);
+    connect(m_document, &ProjectDocument::logChanged, this, [this] {
+        QStringList lines;
+        for (const std::string& line : m_document->workspace().readerLog)
+            lines << QString::fromStdString(line);
+        m_readerLog->setLines(lines);
     });
 
-    connect(m_plateLayout, &PlateLayoutPanel::statusMessage, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
-    connect(m_calculation, &CalculationPanel::statusMessage, this, [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text);
-    });
-    connect(m_calculation, &CalculationPanel::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
-    // Every completed "Расчет" into the archive; an archive out of reach is said in the status
-    // bar and the plate stays as it is.
-    connect(m_calculation, &CalculationPanel::calculationCompleted, this,
-            [this](const quvo::CalcRun& run, const quvo::CalcWindowState& state) {
-                quvo::Workspace calculated = workspace();
-                calculated.calculation = state;
-                if (const auto failure = m_archive->record(calculated, run, m_projectPath, m_readerLink->transcript()))
-                    statusBar()->showMessage(*failure);
-            });
-    connect(m_readerLink.get(), &ReaderLinkHost::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);
+    connect(m_plateLayout, &PlateLayoutPanel::plateFilled, this, &MainWindow::showStatus);
+    connect(m_plateLayout, &PlateLayoutPanel::statusMessage, this, &MainWindow::showStatus);
+    connect(m_calculation, &CalculationPanel::statusMessage, this, &MainWindow::showStatus);
+    connect(m_commands, &ProjectCommands::statusMessage, this, &MainWindow::showStatus);
+
+    connect(m_calculation, &CalculationPanel::calculateRequested, m_commands, &ProjectCommands::calculate);
+    connect(m_calculation, &CalculationPanel::reportRequested, m_commands, &ProjectCommands::writeReport);
+    connect(m_calculation, &CalculationPanel::acquireRequested, m_commands, &ProjectCommands::acquireDensities);
+    connect(m_calculation, &CalculationPanel::stopRequested, m_readerLink.get(), &ReaderLinkHost::stop);
+    connect(m_commands, &ProjectCommands::densityToShow, m_calculation, &CalculationPanel::selectDensity);
+
+    connect(m_readerLink.get(), &ReaderLinkHost::logLineWritten, this,
+            [this](const QString& line) { m_document->appendLogLines(line.toStdString()); });
     connect(m_readerLink.get(), &ReaderLinkHost::connectionChanged, m_calculation, &CalculationPanel::showConnection);
     connect(m_readerLink.get(), &ReaderLinkHost::controlsChanged, m_calculation,
             &CalculationPanel::showAcquisitionControls);
-    connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, m_calculation,
-            &CalculationPanel::showAcquisitionEnd);
-    connect(m_readerLink.get(), &ReaderLinkHost::progressChanged, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, m_commands, &ProjectCommands::showAcquisitionEnd);
+    connect(m_readerLink.get(), &ReaderLinkHost::progressChanged, this, &MainWindow::showStatus);
     connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, statusBar(), &QStatusBar::clearMessage);
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
 }
 
 void MainWindow::showKitInTitle(const QString& kitText)
@@ -308,14 +276,9 @@ void MainWindow::showKitInTitle(const QString& kitText)
     setWindowTitle(QString::fromStdString(quvo::FrameCaption(kitText.toStdString())));
 }
 
-WorkspaceView MainWindow::workspaceView() const
+const quvo::Workspace& MainWindow::workspace() const
 {
-    return {*m_parameters, *m_plateLayout, *m_calculation, *m_readerLog};
-}
-
-quvo::Workspace MainWindow::workspace() const
-{
-    return workspaceView().gather();
+    return m_document->workspace();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -328,167 +291,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::markSaved()
-{
-    m_saved = WorkOnly(workspace());
-}
-
-bool MainWindow::hasUnsavedChanges() const
-{
-    return WorkOnly(workspace()) != m_saved;
-}
-
-bool MainWindow::confirmDiscard()
-{
-    if (!hasUnsavedChanges())
-        return true;
-    switch (Dialogs::ask(this, QStringLiteral("Сохранить изменения?"))) {
-    case Dialogs::Answer::Yes: return saveProject();
-    case Dialogs::Answer::No: return true;
-    case Dialogs::Answer::Cancel: return false;
-    }
-    return false;
-}
-
-void MainWindow::newProject()
-{
-    if (!confirmDiscard())
-        return;
-    m_calculation->resetLabels();
-    // Old results beside a new project would go into its report.
-    m_calculation->clearResults();
-    m_projectPath.clear();
-    markSaved();
-}
-
-void MainWindow::openProject()
-{
-    if (!confirmDiscard())
-        return;
-    const QString name = Dialogs::openFileName(this, kProjectFilter);
-    if (name.isEmpty())
-        return;
-    RunCommand(this, [&] {
-        std::string bytes;
-        if (const auto error = quvo::ReadWholeFile(QFile::encodeName(name).toStdString(), bytes)) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        // The file is applied to a copy: a refused file leaves every window as it was.
-        quvo::Workspace opened = workspace();
-        if (const auto error = quvo::OpenProjectFile(bytes, LocaleDecimalSeparator(), opened)) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        workspaceView().apply(opened);
-        showKitInTitle(QString::fromStdString(opened.parameters.kitText));
-        m_projectPath = name;
-        markSaved();
-    });
-}
-
-bool MainWindow::saveProject()
-{
-    const QString chosen = Dialogs::saveFileName(this, kProjectFilter);
-    if (chosen.isEmpty())
-        return false;
-    bool saved = false;
-    RunCommand(this, [&] {
-        const std::string path = quvo::ProjectSaveName(QFile::encodeName(chosen).toStdString());
-        const quvo::Workspace current = workspace();
-        if (const auto error = quvo::WriteFileAtomically(path, quvo::SaveProjectFile(current))) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        m_saved = WorkOnly(current);
-        m_projectPath = QFile::decodeName(QByteArray::fromStdString(path));
-        saved = true;
-    });
-    return saved;
-}
-
-std::optional<quvo::CalcRun> MainWindow::calculateForOutput()
-{
-    std::optional<quvo::CalcRun> run = m_calculation->runCalculation();
-    if (!run)
-        return std::nullopt;
-    if (const auto refusal = quvo::ExportRefusal(*run)) {
-        // A failed calculation has shown its error box already; the same box again would
-        // only make the operator close it twice.
-        if (!run->error)
-            Dialogs::error(this, QString::fromStdString(*refusal));
-        return std::nullopt;
-    }
-    return run;
-}
-
-quvo::ProtocolData MainWindow::protocolData(const quvo::CalcRun& run) const
-{
-    quvo::ProtocolContext context;
-    context.date = quvo::FormatDateTime(quvo::CurrentLocalDateTime(), quvo::SystemDateTimeFormats().shortDate);
-    if (!m_projectPath.isEmpty())
-        context.fileName = QFileInfo(m_projectPath).fileName().toStdString();
-    const quvo::Workspace current = workspace();
-    context.archive = m_archive->stamp(current, run);
-    return quvo::MakeProtocolData(current, run, context);
-}
-
-void MainWindow::exportCsv()
-{
-    const std::optional<quvo::CalcRun> run = calculateForOutput();
-    if (!run)
-        return;
-    const QString chosen = Dialogs::saveFileName(this, kCsvFilter);
-    if (chosen.isEmpty())
-        return;
-    RunCommand(this, [&] {
-        const std::string bytes = quvo::ExportCsv(workspace(), *run);
-        if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(), bytes)) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        statusBar()->showMessage(QStringLiteral("Таблица записана: ") + QDir::toNativeSeparators(chosen));
-    });
-}
-
-void MainWindow::saveProtocolPdf()
-{
-    const std::optional<quvo::CalcRun> run = calculateForOutput();
-    if (!run)
-        return;
-    const QString chosen = Dialogs::saveFileName(this, kPdfFilter);
-    if (chosen.isEmpty())
-        return;
-    RunCommand(this, [&] {
-        const QByteArray pdf = quvo::ProtocolPdf(protocolData(*run));
-        if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(),
-                                                         std::string_view(pdf.constData(), pdf.size()))) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        statusBar()->showMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(chosen));
-    });
-}
-
-void MainWindow::printProtocol()
-{
-    const std::optional<quvo::CalcRun> run = calculateForOutput();
-    if (!run)
-        return;
-    RunCommand(this, [&] {
-        const quvo::ProtocolData data = protocolData(*run);
-        QPrinter printer(QPrinter::HighResolution);
-        // The printer keeps its own margins; the protocol places itself on the paper around them.
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setDocName(QString::fromStdString(data.title));
-        ShowPrintPreview(this, printer, [&data](QPrinter& target) {
-            QPainter painter(&target);
-            quvo::PaintProtocol(painter, target, data);
-        });
-    });
-}
-
 void MainWindow::showReaderSettings()
 {
     m_readerSettings->exec();
@@ -499,20 +301,6 @@ void MainWindow::showReaderLog()
     m_readerLog->setWindowFlag(Qt::Window, true);
     m_readerLog->show();
     m_readerLog->raise();
-}
-
-void MainWindow::saveReaderTranscript()
-{
-    const std::string& transcript = m_readerLink->transcript();
-    if (transcript.empty()) {
-        Dialogs::message(this, QStringLiteral("Запись обмена пуста: данные с ридера ещё не получались."));
-        return;
-    }
-    const QString chosen = Dialogs::saveFileName(this, QStringLiteral("Запись обмена (*.txt)"));
-    if (chosen.isEmpty())
-        return;
-    if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(), transcript))
-        Dialogs::error(this, QString::fromStdString(*error));
 }
 
 void MainWindow::showOptions()
@@ -539,37 +327,17 @@ void MainWindow::showQualityControl()
     m_qcWindow->activateWindow();
 }
 
-void MainWindow::openArchivedRun(const QByteArray& project, qint64 run)
-{
-    if (!confirmDiscard())
-        return;
-    RunCommand(this, [&] {
-        quvo::Workspace opened = workspace();
-        if (const auto error = quvo::OpenProjectFile(project.toStdString(), LocaleDecimalSeparator(), opened)) {
-            Dialogs::error(this, QString::fromStdString(*error));
-            return;
-        }
-        workspaceView().apply(opened);
-        showKitInTitle(QString::fromStdString(opened.parameters.kitText));
-        // Untitled and not marked saved: "Сохранить ..." asks for a new name, closing asks first.
-        m_projectPath.clear();
-        statusBar()->showMessage(QStringLiteral("Прогон %1 из архива открыт как новый проект").arg(run));
-        raise();
-        activateWindow();
-    });
-}
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (m_readerLink->acquiring()) {
-        // The acquisition waits further down this thread's stack: end it as "Прервать"
-        // does and close once it has let go of the port and returned.
+        // End the running acquisition as "Прервать" does, and close once it has let go of
+        // the port and told how it ended.
         m_closeAfterAcquisition = true;
         m_readerLink->stop();
         event->ignore();
         return;
     }
-    if (!confirmDiscard()) {
+    if (!m_commands->confirmDiscard()) {
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 #include "gui/parameters_panel.h"
 
+#include "gui/document/project_document.h"
 #include "gui/widgets/list_combo.h"
 
 #include <QComboBox>
@@ -11,8 +12,9 @@
 
 namespace quvo::gui {
 
-ParametersPanel::ParametersPanel(QWidget* parent)
+ParametersPanel::ParametersPanel(ProjectDocument& document, QWidget* parent)
     : QWidget(parent)
+    , m_document(document)
 {
     setObjectName("Prop");
     setWindowTitle("Параметры проекта");
@@ -34,32 +36,31 @@ ParametersPanel::ParametersPanel(QWidget* parent)
     m_kitList->setGeometry(8, 54, 492, 22);
     for (const std::string& entry : quvo::kKitEntries)
         m_kitList->addItem(QString::fromStdString(entry));
-    m_kitList->setCurrentIndex(0);
     // The kit is chosen with the mouse or the cursor keys only.
     DiscardTypedCharacters(m_kitList);
-    connect(m_kitList, &QComboBox::currentIndexChanged, this, &ParametersPanel::announceKitChange);
 
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName("StatusBar1");
     statusBar->setSizeGripEnabled(false);
     statusBar->setGeometry(0, 96 - 19, 509, 19);
+
+    showParameters();
+    connect(m_operatorName, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_document.setOperatorName(text.toStdString()); });
+    connect(m_kitList, &QComboBox::currentIndexChanged, this,
+            [this] { m_document.setKit(m_kitList->currentText().toStdString()); });
+    connect(&m_document, &ProjectDocument::replaced, this, &ParametersPanel::showParameters);
 }
 
-quvo::Parameters ParametersPanel::parameters() const
+void ParametersPanel::showParameters()
 {
-    return {m_operatorName->text().toStdString(), m_kitList->currentText().toStdString()};
-}
-
-void ParametersPanel::setParameters(const quvo::Parameters& parameters)
-{
-    m_operatorName->setText(QString::fromStdString(parameters.operatorName));
-    const QSignalBlocker noKitChange(m_kitList);
+    const quvo::Parameters& parameters = m_document.workspace().parameters;
+    const QSignalBlocker quietName(m_operatorName);
+    const QSignalBlocker quietKit(m_kitList);
+    const QString name = QString::fromStdString(parameters.operatorName);
+    if (m_operatorName->text() != name)
+        m_operatorName->setText(name);
     m_kitList->setCurrentIndex(m_kitList->findText(QString::fromStdString(parameters.kitText)));
-}
-
-void ParametersPanel::announceKitChange()
-{
-    emit kitChanged(m_kitList->currentText());
 }
 
 } // namespace quvo::gui

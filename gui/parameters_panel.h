@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/project/parameters.h"
-
-#include <QString>
 #include <QWidget>
 
 class QComboBox;
@@ -10,25 +7,21 @@ class QLineEdit;
 
 namespace quvo::gui {
 
-// "Параметры проекта": the operator and the kit. A frameless child of the main window.
+class ProjectDocument;
+
+// "Параметры проекта": the operator and the kit of the document. A frameless child of the
+// main window.
 class ParametersPanel final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ParametersPanel(QWidget* parent = nullptr);
-
-    quvo::Parameters parameters() const;
-    // Selects the kit entry of parameters.kitText without announcing a kit change.
-    void setParameters(const quvo::Parameters& parameters);
-
-signals:
-    // The operator chose another kit; kitText is its list entry.
-    void kitChanged(const QString& kitText);
-
-public slots:
-    void announceKitChange();
+    explicit ParametersPanel(ProjectDocument& document, QWidget* parent = nullptr);
 
 private:
+    // The document's parameters on show; the kit entry is selected without a kit change.
+    void showParameters();
+
+    ProjectDocument& m_document;
     QLineEdit* m_operatorName = nullptr;
     QComboBox* m_kitList = nullptr;
 };

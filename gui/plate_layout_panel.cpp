@@ -4,6 +4,8 @@
 #include "core/plate/sample_import.h"
 #include "core/plate/sample_list.h"
 #include "core/project/parameters.h"
+#include "gui/document/project_document.h"
+#include "gui/document/text_grid_model.h"
 #include "gui/widgets/compact_cell_delegate.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/list_combo.h"
@@ -47,16 +49,19 @@ QString q(const std::string& text)
 
 } // namespace
 
-PlateLayoutPanel::PlateLayoutPanel(CurrentKit currentKit, QWidget* parent)
+PlateLayoutPanel::PlateLayoutPanel(ProjectDocument& document, QWidget* parent)
     : QWidget(parent)
-    , m_currentKit(std::move(currentKit))
+    , m_document(document)
 {
     setObjectName("Rosp");
     setWindowTitle("Роспись планшета");
     setFixedSize(509, 378);
     createSampleList();
     createPlateBox();
-    showStartLayout();
+    showSettings();
+    connectSettings();
+    connect(&m_document, &ProjectDocument::layoutChanged, this, &PlateLayoutPanel::showSettings);
+    connect(&m_document, &ProjectDocument::replaced, this, &PlateLayoutPanel::showSettings);
 }
 
 void PlateLayoutPanel::createSampleList()
@@ -68,8 +73,8 @@ void PlateLayoutPanel::createSampleList()
     m_samples = new StringGrid(samplesBox);
     m_samples->setObjectName("PlProb");
     m_samples->setGeometry(6, 20, 190, 344);
+    m_samples->setModel(m_document.sampleListModel());
     m_samples->setRowHeights(16);
-    m_samples->setGridSize(3, 2);
     // The count column is widened to its header in the platform's font, at the name's cost.
     const int countWidth = std::max(30, m_samples->fontMetrics().horizontalAdvance("Кол-во") + 8);
     m_samples->setColumnWidth(0, 30);
@@ -131,18 +136,19 @@ void PlateLayoutPanel::createPlateBox()
     small.setPixelSize(10);
     m_plateMap->setFont(small);
     m_plateMap->setItemDelegate(new CompactCellDelegate(m_plateMap));
+    m_plateMap->setModel(m_document.plateMapModel());
     m_plateMap->setColumnWidths(20);
     m_plateMap->setColumnWidth(0, 15);
     m_plateMap->setRowHeights(17);
-    m_plateMap->setGridSize(quvo::kGridColumns, quvo::kGridRows);
     QPalette buttonFace = m_plateMap->palette();
     buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
     m_plateMap->setPalette(buttonFace);
     m_plateMap->setGeometry(QRect(QPoint(6, 20), m_plateMap->fullSize()));
     // Clicking a well again after the first well was changed by hand must still count.
-    connect(m_plateMap, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column) { takeFirstWellFrom(column, row); });
-    connect(m_plateMap, &QTableWidget::cellClicked, this, [this](int row, int column) { takeFirstWellFrom(column, row); });
+    connect(m_plateMap->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { takeFirstWellFrom(current.column(), current.row()); });
+    connect(m_plateMap, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& at) { takeFirstWellFrom(at.column(), at.row()); });
 
     const int below = m_plateMap->geometry().bottom() + 8;
     auto* plateNameCaption = new QLabel("Наименование:", plateBox);
@@ -215,69 +221,40 @@ void PlateLayoutPanel::createPlateBox()
     connect(fillButton, &QPushButton::clicked, this, &PlateLayoutPanel::fillPlate);
 }
 
-void PlateLayoutPanel::showStartLayout()
+void PlateLayoutPanel::connectSettings()
 {
-    setPlateLayout(quvo::PlateLayout{});
-    // The map shows the layout of the chosen kit from the start.
-    fillPlate();
+    const auto change = [this](auto edit) { m_document.changeLayout(edit); };
+    connect(m_plateName, &QLineEdit::textChanged, this, [change](const QString& text) {
+        change([&](quvo::PlateLayout& layout) { layout.plateName = text.toStdString(); });
+    });
+    const auto comboText = [this, change](QComboBox* combo, std::string quvo::PlateLayout::*field) {
+        connect(combo, &QComboBox::currentTextChanged, this, [change, field](const QString& text) {
+            change([&](quvo::PlateLayout& layout) { layout.*field = text.toStdString(); });
+        });
+    };
+    comboText(m_firstRow, &quvo::PlateLayout::firstRow);
+    comboText(m_firstColumn, &quvo::PlateLayout::firstColumn);
+    comboText(m_replicates, &quvo::PlateLayout::replicates);
+    comboText(m_controlCount, &quvo::PlateLayout::controlCount);
+    connect(m_horizontal, &QRadioButton::toggled, this, [change](bool horizontal) {
+        change([&](quvo::PlateLayout& layout) {
+            layout.orientation = horizontal ? quvo::Orientation::Horizontal : quvo::Orientation::Vertical;
+        });
+    });
+    connect(m_milk, &QRadioButton::toggled, this, [change](bool milk) {
+        change([&](quvo::PlateLayout& layout) { layout.material = milk ? quvo::kMaterialMilk : quvo::kMaterialSerum; });
+    });
 }
 
-quvo::SampleList PlateLayoutPanel::sampleList() const
+void PlateLayoutPanel::showSettings()
 {
-    quvo::SampleList list;
-    list.rows.clear();
-    for (int column = 0; column < 3; ++column)
-        list.header[static_cast<std::size_t>(column)] = m_samples->cell(column, 0).toStdString();
-    for (int row = 1; row < m_samples->rowCount(); ++row)
-        list.rows.push_back({m_samples->cell(0, row).toStdString(), m_samples->cell(1, row).toStdString(),
-                             m_samples->cell(2, row).toStdString()});
-    list.pastEnd = m_pastEnd;
-    return list;
-}
-
-void PlateLayoutPanel::setSampleList(const quvo::SampleList& list, int currentRow)
-{
-    m_samples->setGridSize(3, list.rowCount());
-    for (int column = 0; column < 3; ++column)
-        m_samples->setCell(column, 0, q(list.header[static_cast<std::size_t>(column)]));
-    int row = 1;
-    for (const quvo::SampleRow& sample : list.rows) {
-        m_samples->setCell(0, row, q(sample.number));
-        m_samples->setCell(1, row, q(sample.name));
-        m_samples->setCell(2, row, q(sample.count));
-        ++row;
-    }
-    m_pastEnd = list.pastEnd;
-    // A project file may leave the list with its header row only: nothing to choose then.
-    if (list.rows.empty())
-        return;
-    const int column = std::max(m_samples->currentColumn(), 1);
-    m_samples->setCurrentCell(std::clamp(currentRow, 1, list.rowCount() - 1), column);
-}
-
-quvo::PlateLayout PlateLayoutPanel::plateLayout() const
-{
-    quvo::PlateLayout layout;
-    layout.plateMap = m_plateMap->toTextGrid();
-    layout.samples = sampleList();
-    layout.plateName = m_plateName->text().toStdString();
-    layout.firstRow = m_firstRow->currentText().toStdString();
-    layout.firstColumn = m_firstColumn->currentText().toStdString();
-    layout.orientation = m_horizontal->isChecked() ? quvo::Orientation::Horizontal : quvo::Orientation::Vertical;
-    layout.horizontalVisible = !m_horizontal->isHidden();
-    layout.controlCount = m_controlCount->currentText().toStdString();
-    layout.replicates = m_replicates->currentText().toStdString();
-    layout.material = m_milk->isChecked() ? quvo::kMaterialMilk : quvo::kMaterialSerum;
-    layout.materialVisible = !m_materialBox->isHidden();
-    return layout;
-}
-
-void PlateLayoutPanel::setPlateLayout(const quvo::PlateLayout& layout)
-{
-    m_plateMap->setTextGrid(layout.plateMap);
-    if (!(sampleList() == layout.samples))
-        setSampleList(layout.samples, m_samples->currentRow());
-    m_plateName->setText(q(layout.plateName));
+    const quvo::PlateLayout& layout = m_document.workspace().layout;
+    const QSignalBlocker quiet[] = {QSignalBlocker(m_plateName), QSignalBlocker(m_firstRow),
+                                    QSignalBlocker(m_firstColumn), QSignalBlocker(m_horizontal),
+                                    QSignalBlocker(m_vertical), QSignalBlocker(m_milk), QSignalBlocker(m_serum),
+                                    QSignalBlocker(m_replicates), QSignalBlocker(m_controlCount)};
+    if (m_plateName->text() != q(layout.plateName))
+        m_plateName->setText(q(layout.plateName));
     SetComboText(m_firstRow, q(layout.firstRow));
     SetComboText(m_firstColumn, q(layout.firstColumn));
     const bool horizontal = layout.orientation == quvo::Orientation::Horizontal;
@@ -287,16 +264,14 @@ void PlateLayoutPanel::setPlateLayout(const quvo::PlateLayout& layout)
     SetComboText(m_controlCount, q(layout.controlCount));
     SetComboText(m_replicates, q(layout.replicates));
     (layout.material == quvo::kMaterialMilk ? m_milk : m_serum)->setChecked(true);
+    (layout.material == quvo::kMaterialMilk ? m_serum : m_milk)->setChecked(false);
     m_materialBox->setVisible(layout.materialVisible);
 }
 
 void PlateLayoutPanel::fillPlate()
 {
-    quvo::PlateLayout layout = plateLayout();
-    const quvo::PlateFill fill = quvo::FillPlateReporting(m_currentKit(), layout);
-    // The wells placed before an error stay on the map, so show it before the message.
-    m_plateMap->setTextGrid(layout.plateMap);
-    const QString unplaced = q(quvo::UnplacedText(fill.unplaced));
+    const ProjectDocument::FillOutcome fill = m_document.fill();
+    const QString unplaced = q(fill.unplaced);
     showUnplaced(unplaced);
     emit plateFilled(unplaced);
     if (fill.error)
@@ -311,19 +286,27 @@ void PlateLayoutPanel::showUnplaced(const QString& text)
     m_samples->resize(m_samples->width(), text.isEmpty() ? 344 : 276);
 }
 
+void PlateLayoutPanel::selectSample(int row)
+{
+    // A project file may leave the list with its header row only: nothing to choose then.
+    const int rows = m_samples->rowCount();
+    if (rows < 2)
+        return;
+    m_samples->selectCell(std::max(m_samples->currentColumn(), 1), std::clamp(row, 1, rows - 1));
+}
+
 void PlateLayoutPanel::addSample()
 {
-    quvo::SampleList list = sampleList();
-    const int added = quvo::AddSampleRow(list);
-    setSampleList(list, added);
+    int added = 0;
+    m_document.changeLayout([&](quvo::PlateLayout& layout) { added = quvo::AddSampleRow(layout.samples); });
+    selectSample(added);
 }
 
 void PlateLayoutPanel::deleteSample()
 {
-    quvo::SampleList list = sampleList();
     const int current = std::max(m_samples->currentRow(), 1);
-    quvo::DeleteSampleRow(list, current);
-    setSampleList(list, current);
+    m_document.changeLayout([&](quvo::PlateLayout& layout) { quvo::DeleteSampleRow(layout.samples, current); });
+    selectSample(current);
 }
 
 void PlateLayoutPanel::importSamples()
@@ -341,7 +324,8 @@ void PlateLayoutPanel::importSamples()
         Dialogs::error(this, q(imported.error));
         return;
     }
-    setSampleList(*imported.samples, 1);
+    m_document.changeLayout([&](quvo::PlateLayout& layout) { layout.samples = *imported.samples; });
+    selectSample(1);
     emit statusMessage(QStringLiteral("Список проб загружен, проб: %1. «Заполнить» разложит его по планшету.")
                            .arg(imported.samples->rows.size()));
 }
@@ -355,23 +339,9 @@ void PlateLayoutPanel::takeFirstWellFrom(int column, int row)
     SetComboText(m_firstColumn, m_plateMap->cell(column, 0));
 }
 
-void PlateLayoutPanel::applyKitChange(const QString& kitText)
-{
-    quvo::PlateLayout layout = plateLayout();
-    quvo::ApplyKitChange(kitText.toStdString(), layout);
-    setPlateLayout(layout);
-}
-
-std::string PlateLayoutPanel::wellCode(int column, int row) const
-{
-    return m_plateMap->cell(column, row).toStdString();
-}
-
 void PlateLayoutPanel::fillEmptyWells()
 {
-    quvo::TextGrid map = m_plateMap->toTextGrid();
-    quvo::FillEmpty(map);
-    m_plateMap->setTextGrid(map);
+    m_document.changeLayout([](quvo::PlateLayout& layout) { quvo::FillEmpty(layout.plateMap); });
 }
 
 } // namespace quvo::gui

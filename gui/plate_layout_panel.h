@@ -5,9 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-#include <string>
-
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -16,22 +13,15 @@ class QRadioButton;
 
 namespace quvo::gui {
 
+class ProjectDocument;
 class StringGrid;
 
-// "Роспись планшета": the sample list, the layout settings and the plate map.
+// "Роспись планшета": the document's sample list, layout settings and plate map.
 class PlateLayoutPanel final : public QWidget {
     Q_OBJECT
 
 public:
-    // The list entry of the kit chosen now; "Заполнить" fills the map for it.
-    using CurrentKit = std::function<std::string()>;
-
-    explicit PlateLayoutPanel(CurrentKit currentKit, QWidget* parent = nullptr);
-
-    quvo::PlateLayout plateLayout() const;
-    void setPlateLayout(const quvo::PlateLayout& layout);
-    // The plate-map code of well (column, row).
-    std::string wellCode(int column, int row) const;
+    explicit PlateLayoutPanel(ProjectDocument& document, QWidget* parent = nullptr);
 
 signals:
     // "Заполнить" laid out a new map; `unplaced` names the samples that did not fit, or is
@@ -43,8 +33,6 @@ signals:
 public slots:
     // "Заполнить": the map for the current kit from the first well on.
     void fillPlate();
-    // Another kit was chosen: the settings it fixes (orientation, material) follow it.
-    void applyKitChange(const QString& kitText);
     void addSample();
     void deleteSample();
     // "Импорт списка проб…": the sample list replaced whole from a spreadsheet file; the map
@@ -57,12 +45,13 @@ public slots:
 private:
     void createSampleList();
     void createPlateBox();
-    void showStartLayout();
-    quvo::SampleList sampleList() const;
-    void setSampleList(const quvo::SampleList& list, int currentRow);
+    void connectSettings();
+    // The document's layout settings on show, without writing them back.
+    void showSettings();
     void showUnplaced(const QString& text);
+    void selectSample(int row);
 
-    CurrentKit m_currentKit;
+    ProjectDocument& m_document;
 
     StringGrid* m_samples = nullptr;
     StringGrid* m_plateMap = nullptr;
@@ -77,9 +66,6 @@ private:
     QComboBox* m_replicates = nullptr;
     QComboBox* m_controlCount = nullptr;
     QLabel* m_unplaced = nullptr; // under the sample list while samples did not fit
-
-    // The row one past the list's last, which a project file carries along.
-    quvo::SampleRow m_pastEnd;
 };
 
 } // namespace quvo::gui

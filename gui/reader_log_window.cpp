@@ -15,6 +15,8 @@ ReaderLogWindow::ReaderLogWindow(QWidget* parent)
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName("memRead1");
+    // The project's record of the reader: shown, never edited here.
+    m_text->setReadOnly(true);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

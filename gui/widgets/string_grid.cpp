@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-
 namespace quvo::gui {
 
 StringGrid::StringGrid(QWidget* parent)
-    : QTableWidget(parent)
+    : QTableView(parent)
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -24,20 +23,30 @@ StringGrid::StringGrid(QWidget* parent)
     setTabKeyNavigation(false);
 }
 
-void StringGrid::setGridSize(int columns, int rows)
+void StringGrid::setModel(QAbstractItemModel* model)
 {
-    const int oldColumns = columnCount();
-    const int oldRows = rowCount();
-    setColumnCount(columns);
-    setRowCount(rows);
-    for (int column = 0; column < columns; ++column)
-        for (int row = 0; row < rows; ++row)
-            if (column >= oldColumns || row >= oldRows)
-                initCell(column, row);
-    // A grid starts at its first cell that is not fixed, so reaching it with the keyboard
-    // chooses no cell by itself.
-    if (!currentIndex().isValid() && columns > 1 && rows > 1)
-        setCurrentCell(1, 1);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelReset, this, &StringGrid::keepCurrentCell);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &StringGrid::keepCurrentCell);
+    keepCurrentCell();
+}
+
+int StringGrid::columnCount() const
+{
+    return model() ? model()->columnCount() : 0;
+}
+
+int StringGrid::rowCount() const
+{
+    return model() ? model()->rowCount() : 0;
+}
+
+void StringGrid::keepCurrentCell()
+{
+    if (!currentIndex().isValid() && columnCount() > 1 && rowCount() > 1)
+        selectCell(1, 1);
 }
 
 void StringGrid::setColumnWidths(int width)
@@ -56,42 +65,27 @@ void StringGrid::setRowHeights(int height)
 
 void StringGrid::setCellsEditable(bool editable)
 {
-    m_editable = editable;
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                    | QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
-    for (int column = 0; column < columnCount(); ++column)
-        for (int row = 0; row < rowCount(); ++row)
-            initCell(column, row);
 }
 
 QString StringGrid::cell(int column, int row) const
 {
-    const QTableWidgetItem* it = item(row, column);
-    return it ? it->text() : QString();
+    if (!model())
+        return {};
+    return model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
-void StringGrid::setCell(int column, int row, const QString& text)
+QModelIndex StringGrid::cellIndex(int column, int row) const
 {
-    if (QTableWidgetItem* it = item(row, column))
-        it->setText(text);
+    return model() ? model()->index(row, column) : QModelIndex();
 }
 
-TextGrid StringGrid::toTextGrid() const
+void StringGrid::selectCell(int column, int row)
 {
-    TextGrid grid(columnCount(), rowCount());
-    for (int column = 0; column < columnCount(); ++column)
-        for (int row = 0; row < rowCount(); ++row)
-            grid.setCell(column, row, cell(column, row).toStdString());
-    return grid;
-}
-
-void StringGrid::setTextGrid(const TextGrid& grid)
-{
-    setGridSize(grid.columnCount(), grid.rowCount());
-    for (int column = 0; column < grid.columnCount(); ++column)
-        for (int row = 0; row < grid.rowCount(); ++row)
-            setCell(column, row, QString::fromStdString(grid.cell(column, row)));
+    if (model())
+        setCurrentIndex(model()->index(row, column));
 }
 
 QSize StringGrid::fullSize() const
@@ -107,7 +101,7 @@ QSize StringGrid::fullSize() const
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    const QModelIndex target = QTableWidget::moveCursor(cursorAction, modifiers);
+    const QModelIndex target = QTableView::moveCursor(cursorAction, modifiers);
     if (!target.isValid() || !isFixed(target.column(), target.row()))
         return target;
     const int column = std::max(target.column(), 1);
@@ -151,7 +145,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event)
         else
             viewport()->unsetCursor();
     }
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -161,7 +155,7 @@ void StringGrid::mouseReleaseEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event)
@@ -180,26 +174,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTableWidget::mousePressEvent(event);
-}
-
-void StringGrid::initCell(int column, int row)
-{
-    QTableWidgetItem* it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    if (isFixed(column, row)) {
-        it->setFlags(Qt::ItemIsEnabled);
-        it->setBackground(palette().button());
-        it->setForeground(palette().buttonText());
-    } else {
-        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (m_editable)
-            flags |= Qt::ItemIsEditable;
-        it->setFlags(flags);
-    }
+    QTableView::mousePressEvent(event);
 }
 
 } // namespace quvo::gui

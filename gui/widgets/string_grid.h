@@ -1,32 +1,35 @@
 #pragma once
 
-#include "core/plate/text_grid.h"
-
-#include <QTableWidget>
+#include <QTableView>
 
 namespace quvo::gui {
 
-// A string grid: a table whose first row and column are fixed header cells of the grid
-// itself (button face, not editable, not selectable), addressed (column, row) from 0 like
-// quvo::TextGrid. Qt's own header views are hidden.
-class StringGrid final : public QTableWidget {
+// A string grid: a table view whose first row and column are fixed cells of the grid
+// itself (button face, never current, never edited), addressed (column, row) from 0 like
+// quvo::TextGrid. The texts live in its model (a TextGridModel of the project document);
+// Qt's own header views are hidden.
+class StringGrid final : public QTableView {
     Q_OBJECT
 
 public:
     explicit StringGrid(QWidget* parent = nullptr);
 
-    // Sets the size; new cells are empty, existing cells keep their texts.
-    void setGridSize(int columns, int rows);
+    void setModel(QAbstractItemModel* model) override;
+
+    int columnCount() const;
+    int rowCount() const;
     void setColumnWidths(int width);
     void setRowHeights(int height);
-    // Whether the operator may edit the cells that are not fixed.
+    // Whether the operator may edit the cells that the model lets edit.
     void setCellsEditable(bool editable);
 
+    // The text of cell (column, row) as shown; empty outside the grid.
     QString cell(int column, int row) const;
-    void setCell(int column, int row, const QString& text);
-
-    TextGrid toTextGrid() const;
-    void setTextGrid(const TextGrid& grid); // resizes to the grid
+    QModelIndex cellIndex(int column, int row) const;
+    // The cell (column, row) becomes the current one.
+    void selectCell(int column, int row);
+    int currentColumn() const { return currentIndex().column(); }
+    int currentRow() const { return currentIndex().row(); }
 
     // The smallest widget size that shows every cell without scroll bars.
     QSize fullSize() const;
@@ -44,13 +47,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    bool isFixed(int column, int row) const { return column == 0 || row == 0; }
-    void initCell(int column, int row);
+    static bool isFixed(int column, int row) { return column == 0 || row == 0; }
+    // A grid starts at its first cell that is not fixed, so reaching it with the keyboard
+    // chooses no cell by itself.
+    void keepCurrentCell();
 
     // The resizable column whose right edge is at `x` in the top row, else -1.
     int resizableEdgeAt(const QPoint& at) const;
 
-    bool m_editable = false;
     QList<int> m_resizable;
     int m_dragColumn = -1;
     int m_dragStartX = 0;

@@ -33,10 +33,10 @@ private slots:
     void calculationIsRecordedOnce()
     {
         setKit01Densities("0.9");
-        panel()->calculate();
-        panel()->calculate(); // the same content: nothing new
+        m_program.frame()->commands().calculate();
+        m_program.frame()->commands().calculate(); // the same content: nothing new
         setKit01Densities("0.8");
-        panel()->calculate();
+        m_program.frame()->commands().calculate();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
@@ -53,7 +53,7 @@ private slots:
     void incompleteCalculationIsNotRecorded()
     {
         setKit01Densities("");
-        panel()->calculate();
+        m_program.frame()->commands().calculate();
         Dialogs::takeShown();
         QVERIFY(!QFile::exists(m_program.archive()));
     }
@@ -68,15 +68,15 @@ private slots:
         qputenv("QUVO_ARCHIVE", QFile::encodeName(blocked));
         setKit01Densities("0.9");
 
-        panel()->calculate();
+        m_program.frame()->commands().calculate();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         const QString status = m_program.frame()->statusBar()->currentMessage();
         QVERIFY2(status.startsWith(QStringLiteral("Расчет не записан в архив: ")) && status.contains(folder.path()),
                  qPrintable(status));
         // The results are on show all the same.
-        QVERIFY(!panel()->calcState().results.cell(1, 1).empty());
-        QCOMPARE(panel()->calcState().densities.cell(2, 4), std::string("0.9"));
+        QVERIFY(!m_program.frame()->document().workspace().calculation.results.cell(1, 1).empty());
+        QCOMPARE(m_program.frame()->document().workspace().calculation.densities.cell(2, 4), std::string("0.9"));
     }
 
 private:
@@ -85,12 +85,12 @@ private:
     // Every density kit 01's start-up map uses (A1..D2); D2 as given.
     void setKit01Densities(const char* d2) const
     {
-        quvo::CalcWindowState ras = panel()->calcState();
+        quvo::CalcWindowState ras = m_program.frame()->document().workspace().calculation;
         for (const auto& [column, row, text] : {std::tuple{1, 1, "0.234"}, {2, 1, "0.233"}, {1, 2, "0.3"},
                                                 {2, 2, "0.2"}, {1, 3, "1.126"}, {2, 3, "1.127"},
                                                 {1, 4, "0.3"}, {2, 4, d2}})
             ras.densities.setCell(column, row, text);
-        panel()->setCalcState(ras);
+        m_program.frame()->document().setCalculationState(ras);
     }
 
     quvo::test::Program m_program;

@@ -1,6 +1,7 @@
 // The calculation window on the real program: the frame creates every window.
 
 #include "core/calc/calculation.h"
+#include "core/plate/layout_match.h"
 #include "core/plate/plate.h"
 #include "core/text/cp1251.h"
 #include "gui/calculation_panel.h"
@@ -30,7 +31,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTableWidget>
 
 #include <memory>
 #include <optional>
@@ -49,10 +49,9 @@ const QColor kMaroon(128, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kBlue(0, 0, 255);
 
-QString cellText(const QTableWidget* grid, int column, int row)
+QString cellText(const StringGrid* grid, int column, int row)
 {
-    const QTableWidgetItem* item = grid->item(row, column);
-    return item ? item->text() : QString();
+    return grid->cell(column, row);
 }
 
 } // namespace
@@ -115,7 +114,7 @@ void CalculationPanelTest::init()
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     Dialogs::startRecording();
     m_opened.clear();
-    quvo::gui::CalculationPanel::setReportViewer([this](const QString& path) {
+    quvo::gui::SetReportViewer([this](const QString& path) {
         m_opened << path;
         return m_viewerOpens;
     });
@@ -136,7 +135,7 @@ void CalculationPanelTest::init()
 void CalculationPanelTest::cleanup()
 {
     m_frame.reset();
-    quvo::gui::CalculationPanel::setReportViewer({});
+    quvo::gui::SetReportViewer({});
     QDir::setCurrent(m_startDir);
     m_workDir.reset();
 }
@@ -161,10 +160,10 @@ void CalculationPanelTest::typeKeys(const QString& keys) const
 
 void CalculationPanelTest::setDensities(std::initializer_list<std::tuple<int, int, const char*>> cells) const
 {
-    quvo::CalcWindowState state = ras()->calcState();
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
     for (const auto& [column, row, text] : cells)
         state.densities.setCell(column, row, text);
-    ras()->setCalcState(state);
+    m_frame->document().setCalculationState(state);
 }
 
 // The text colours (of the six the grid uses) that cell (column, row) shows.
@@ -208,14 +207,14 @@ void CalculationPanelTest::startsWithEmptyGridsAndDashLabels()
     QVERIFY(ras()->findChild<QPushButton*>("StopBtn")->isHidden());
     QVERIFY(!ras()->findChild<QPushButton*>("Go")->isHidden());
 
-    const quvo::CalcWindowState state = ras()->calcState();
+    const quvo::CalcWindowState state = m_frame->document().workspace().calculation;
     QVERIFY(state.densities == quvo::MakeEmptyDataGrid());
     QVERIFY(state.results == quvo::MakeEmptyDataGrid());
     QCOMPARE(cellText(plData(), 12, 0), QStringLiteral("12"));
     QCOMPARE(cellText(rasTab(), 0, 8), QStringLiteral("H"));
-    QVERIFY(!(plData()->item(0, 3)->flags() & Qt::ItemIsEditable));
-    QVERIFY(plData()->item(3, 5)->flags() & Qt::ItemIsEditable);
-    QVERIFY(!(rasTab()->item(3, 5)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!(plData()->cellIndex(3, 0).flags() & Qt::ItemIsEditable));
+    QVERIFY(plData()->cellIndex(5, 3).flags() & Qt::ItemIsEditable);
+    QVERIFY(!(rasTab()->cellIndex(5, 3).flags() & Qt::ItemIsEditable));
 }
 
 void CalculationPanelTest::typingFollowsKeyFilter_data()
@@ -247,7 +246,7 @@ void CalculationPanelTest::typingFollowsKeyFilter()
     QFETCH(bool, keypad);
     QLocale::setDefault(locale);
 
-    plData()->setCurrentCell(2, 3);
+    plData()->selectCell(3, 2);
     if (keypad) {
         for (QChar key : keys) {
             QWidget* target = openEditor() ? static_cast<QWidget*>(openEditor()) : plData();
@@ -263,7 +262,7 @@ void CalculationPanelTest::typingFollowsKeyFilter()
 
 void CalculationPanelTest::backspaceErasesTypedCharacter()
 {
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
     typeKeys("0,75");
     QVERIFY(openEditor());
     QTest::keyClick(openEditor(), Qt::Key_Backspace);
@@ -273,7 +272,7 @@ void CalculationPanelTest::backspaceErasesTypedCharacter()
 void CalculationPanelTest::pasteIsRefused()
 {
     QGuiApplication::clipboard()->setText("-abc");
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
     typeKeys("0,5");
     QTest::keyClick(openEditor(), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(openEditor(), Qt::Key_Insert, Qt::ShiftModifier);
@@ -283,7 +282,7 @@ void CalculationPanelTest::pasteIsRefused()
 void CalculationPanelTest::manualInputOffLetsNoKeyThrough()
 {
     setDensities({{1, 1, "0,12345"}});
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
     typeKeys("0"); // an editor open before the box is cleared gets no key either
     ras()->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
 
@@ -302,9 +301,9 @@ void CalculationPanelTest::manualInputOffLetsNoKeyThrough()
     // Escape still closes the editor, and the grid opens no other.
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(!openEditor());
-    plData()->setCurrentCell(2, 2);
+    plData()->selectCell(2, 2);
     typeKeys("7");
-    const QRect cell = plData()->visualItemRect(plData()->item(2, 2));
+    const QRect cell = plData()->visualRect(plData()->cellIndex(2, 2));
     QTest::mouseDClick(plData()->viewport(), Qt::LeftButton, {}, cell.center());
     QVERIFY(!openEditor());
     QCOMPARE(cellText(plData(), 2, 2), QString());
@@ -334,12 +333,12 @@ void CalculationPanelTest::enterRoundsEveryFilledCell()
     QLocale::setDefault(locale);
 
     const int places[][2] = {{1, 1}, {2, 3}, {12, 8}, {5, 5}, {3, 1}};
-    quvo::CalcWindowState state = ras()->calcState();
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
     for (int i = 0; i < 5; ++i)
         state.densities.setCell(places[i][0], places[i][1], before[i].toStdString());
-    ras()->setCalcState(state);
+    m_frame->document().setCalculationState(state);
 
-    plData()->setCurrentCell(1, 3);
+    plData()->selectCell(3, 1);
     typeKeys(before[5]);
     QCOMPARE(openEditor()->text(), before[5]);
     QTest::keyClick(openEditor(), Qt::Key_Return);
@@ -354,7 +353,7 @@ void CalculationPanelTest::enterRoundsEveryFilledCell()
 void CalculationPanelTest::enterOnGridWithoutEditorRounds()
 {
     setDensities({{7, 2, "0,55555"}});
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
     QTest::keyClick(plData(), Qt::Key_Enter);
     QCOMPARE(cellText(plData(), 7, 2), QStringLiteral("0,556"));
 }
@@ -362,7 +361,7 @@ void CalculationPanelTest::enterOnGridWithoutEditorRounds()
 void CalculationPanelTest::enterStopsAtTextThatIsNoNumber()
 {
     setDensities({{1, 1, "0,12345"}, {1, 2, "1,2,3"}, {1, 3, "0,5555"}});
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
     QTest::keyClick(plData(), Qt::Key_Return);
 
     QCOMPARE(cellText(plData(), 1, 1), QStringLiteral("0,123"));
@@ -380,14 +379,14 @@ void CalculationPanelTest::densitiesOutOfRangeMarked()
 {
     auto* status = m_frame->findChild<QStatusBar*>("StatusBar1");
     const auto marked = [this](int column, int row) {
-        return plData()->item(row, column)->data(Qt::BackgroundRole).isValid();
+        return plData()->cellIndex(column, row).data(Qt::BackgroundRole).isValid();
     };
     // A1 above, A2 at the bound, B1 below: allowed, but A1 and B1 are marked and named.
     setDensities({{1, 1, "4,6"}, {2, 1, "4,5"}, {1, 2, "-0,1"}, {2, 2, "x"}});
     QVERIFY(marked(1, 1) && !marked(2, 1) && marked(1, 2) && !marked(2, 2));
     QCOMPARE(status->currentMessage(), QStringLiteral("Оптическая плотность вне 0 - 4,5: A1, B1"));
 
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
     typeKeys("1\r");
     QVERIFY(!marked(1, 1));
     QCOMPARE(status->currentMessage(), QStringLiteral("Оптическая плотность вне 0 - 4,5: B1"));
@@ -402,7 +401,7 @@ void CalculationPanelTest::calculationStoppedByTextSelectsItsCell()
     // Kit 01's start-up map; D2 holds no number.
     setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
                   {1, 4, "0,3"}, {2, 4, "0,9,1"}});
-    plData()->setCurrentCell(1, 1);
+    plData()->selectCell(1, 1);
 
     click("Button1");
 
@@ -415,30 +414,30 @@ void CalculationPanelTest::calculationStoppedByTextSelectsItsCell()
 
 void CalculationPanelTest::clearEmptiesOnlyTheDensities()
 {
-    quvo::CalcWindowState state = ras()->calcState();
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
     state.densities.setCell(1, 1, "0,5");
     state.densities.setCell(12, 8, "1");
     state.results.setCell(1, 1, "0,5 ");
     state.labels[quvo::s0] = {"S+  = 0,5", quvo::LabelColor::Green, true};
-    ras()->setCalcState(state);
+    m_frame->document().setCalculationState(state);
 
     click("Button3");
 
     quvo::CalcWindowState expected = state;
     expected.densities = quvo::MakeEmptyDataGrid();
-    QVERIFY(ras()->calcState() == expected);
+    QVERIFY(m_frame->document().workspace().calculation == expected);
     QCOMPARE(label("s0")->palette().color(QPalette::WindowText), kGreen);
 }
 
 void CalculationPanelTest::calculationNeedsEveryUsedDensity()
 {
-    quvo::CalcWindowState state = ras()->calcState();
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
     // Kit 01's start-up map uses A1..D2; D2 is left out. A density in an empty well is harmless.
     for (auto [column, row] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}, {1, 4}, {6, 6}})
         state.densities.setCell(column, row, "0,5");
     state.results.setCell(4, 4, "earlier");
     state.labels[quvo::s3] = {"earlier", quvo::LabelColor::Red, false};
-    ras()->setCalcState(state);
+    m_frame->document().setCalculationState(state);
 
     click("Button1");
 
@@ -448,7 +447,7 @@ void CalculationPanelTest::calculationNeedsEveryUsedDensity()
     QCOMPARE(shown[0].text, kIncomplete);
     // The grids and labels stay; the message is kept for the report of this run.
     state.messages = {kIncomplete.toStdString()};
-    QVERIFY(ras()->calcState() == state);
+    QVERIFY(m_frame->document().workspace().calculation == state);
 }
 
 void CalculationPanelTest::kit01ResultLabelsDoNotOverlap()
@@ -476,7 +475,7 @@ void CalculationPanelTest::kit01ResultLabelsDoNotOverlap()
     }
     // Short labels again: the designed window.
     click("Button3");
-    ras()->resetLabels();
+    m_frame->document().startNew();
     QCOMPARE(ras()->size(), QSize(562, 519));
 }
 
@@ -526,9 +525,9 @@ void CalculationPanelTest::kit01FailingChecksReportedInOrder()
     // The window shows exactly what the core computes from the same data.
     quvo::CalcWindowState expected = before.calculation;
     quvo::Calculate(before.parameters.kitText, before.layout, expected, ',');
-    QVERIFY(ras()->calcState() == expected);
+    QVERIFY(m_frame->document().workspace().calculation == expected);
 
-    rasTab()->setCurrentCell(8, 12); // away from the cells looked at
+    rasTab()->selectCell(12, 8); // away from the cells looked at
     QCOMPARE(textColours(1, 4), QSet<QRgb>{kGreen.rgb()});
     QCOMPARE(textColours(2, 4), QSet<QRgb>{kRed.rgb()});
     QCOMPARE(textColours(2, 3), QSet<QRgb>{kBlack.rgb()});
@@ -543,16 +542,16 @@ void CalculationPanelTest::kit05WritesReaderLogAndKeepsPlateValues()
     m_frame->plateLayoutPanel()->fillPlate();
     QVERIFY(Dialogs::takeShown().isEmpty());
 
-    quvo::CalcWindowState state = ras()->calcState();
-    const quvo::TextGrid map = m_frame->plateLayoutPanel()->plateLayout().plateMap;
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
+    const quvo::TextGrid map = m_frame->document().workspace().layout.plateMap;
     int used = 0;
     quvo::ForEachWell([&](int column, int row) {
         if (map.cell(column, row) != quvo::kEmptyWell)
             state.densities.setCell(column, row, "0," + std::to_string(11 + 7 * used++ % 80));
     });
     QVERIFY(used > 4);
-    ras()->setCalcState(state);
-    m_frame->readerLog()->appendLine("earlier line");
+    m_frame->document().setCalculationState(state);
+    m_frame->document().appendLogLines("earlier line");
     const quvo::Workspace before = m_frame->workspace();
 
     click("Button1");
@@ -564,8 +563,8 @@ void CalculationPanelTest::kit05WritesReaderLogAndKeepsPlateValues()
     for (const std::string& line : run.log)
         lines << QString::fromStdString(line);
     QCOMPARE(m_frame->readerLog()->lines(), lines);
-    QVERIFY(ras()->calcState() == expected);
-    QVERIFY(ras()->calcState().plateValues != quvo::PlateValues{});
+    QVERIFY(m_frame->document().workspace().calculation == expected);
+    QVERIFY(m_frame->document().workspace().calculation.plateValues != quvo::PlateValues{});
     QCOMPARE(Dialogs::takeShown().size(), static_cast<qsizetype>(run.messages.size()));
 
     // Another kit leaves the kit 05 values alone.
@@ -574,7 +573,7 @@ void CalculationPanelTest::kit05WritesReaderLogAndKeepsPlateValues()
     setDensities({{1, 1, "0,5"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
                   {1, 4, "0,3"}, {2, 4, "0,9"}});
     click("Button1");
-    QVERIFY(ras()->calcState().plateValues == expected.plateValues);
+    QVERIFY(m_frame->document().workspace().calculation.plateValues == expected.plateValues);
 }
 
 void CalculationPanelTest::resultCellsPaintedByClass_data()
@@ -606,15 +605,15 @@ void CalculationPanelTest::resultCellsPaintedByClass()
     QFETCH(bool, selected);
     QFETCH(QColor, colour);
 
-    quvo::CalcWindowState state = ras()->calcState();
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
     if (quvo::IsWell(column, row))
         state.results.setCell(column, row, text.toStdString());
-    ras()->setCalcState(state);
+    m_frame->document().setCalculationState(state);
     QCOMPARE(cellText(rasTab(), column, row), text);
     if (selected)
-        rasTab()->setCurrentCell(row, column);
+        rasTab()->selectCell(column, row);
     else
-        rasTab()->setCurrentCell(8, 12);
+        rasTab()->selectCell(12, 8);
 
     QCOMPARE(textColours(column, row), colour.isValid() ? QSet<QRgb>{colour.rgb()} : QSet<QRgb>{});
     if (colour.isValid()) {
@@ -686,7 +685,7 @@ void CalculationPanelTest::protocolNamesTheMessagesOfTheLastRun()
     QVERIFY(bytes.contains("      " + incomplete + "\r\n"));
 
     // "Новый" clears the results with their messages.
-    m_frame->newProject();
+    m_frame->commands().newProject();
     bytes = report();
     QVERIFY(!bytes.isEmpty());
     QVERIFY(!bytes.contains(invalid));
@@ -702,7 +701,7 @@ void CalculationPanelTest::protocolShownInOwnWindowWithoutViewer()
     click("Button2");
 
     QCOMPARE(m_opened.size(), 1);
-    auto* window = ras()->findChild<QDialog*>("ReportWindow");
+    auto* window = m_frame->findChild<QDialog*>("ReportWindow");
     QVERIFY(window);
     QVERIFY(window->isVisible());
     auto* text = window->findChild<QPlainTextEdit*>("ReportText");
@@ -716,16 +715,18 @@ void CalculationPanelTest::protocolNotWrittenWhenReportFails()
 {
     m_workDir.emplace();
     QVERIFY(QDir::setCurrent(m_workDir->path()));
-    quvo::PlateLayout layout = m_frame->plateLayoutPanel()->plateLayout();
-    layout.samples.rows[0].count = "x"; // the report reads the specimen counts as integers
-    m_frame->plateLayoutPanel()->setPlateLayout(layout);
+    quvo::PlateLayout layout = m_frame->document().workspace().layout;
+    // A count that is no number no longer matches the map laid out from "1": the report is
+    // refused before it reads the counts.
+    layout.samples.rows[0].count = "x";
+    m_frame->document().setLayout(layout);
 
     click("Button2");
 
     const QList<Dialogs::Shown> shown = Dialogs::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
-    QVERIFY(shown[0].text.contains("'x'"));
+    QCOMPARE(shown[0].text, QString::fromUtf8(quvo::kSamplesChangedRefusal.data(), quvo::kSamplesChangedRefusal.size()));
     QVERIFY(m_opened.isEmpty());
     QVERIFY(QDir(m_workDir->path()).entryList(QDir::Files).isEmpty());
 }

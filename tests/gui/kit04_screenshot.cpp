@@ -3,6 +3,7 @@
 // scripts/screenshot.sh; not a test.
 #include "core/text/conversion.h"
 #include "gui/calculation_panel.h"
+#include "gui/document/project_document.h"
 #include "gui/main_window.h"
 #include "gui/parameters_panel.h"
 #include "gui/plate_layout_panel.h"
@@ -37,22 +38,21 @@ int main(int argc, char* argv[])
     quvo::gui::MainWindow frame;
     frame.show();
 
-    quvo::gui::ParametersPanel* parameters = frame.parametersPanel();
     quvo::gui::PlateLayoutPanel* plateLayout = frame.plateLayoutPanel();
     quvo::gui::CalculationPanel* calculation = frame.calculationPanel();
-    parameters->setParameters({"Петрова Е.В.", quvo::kKitEntries[3]});
-    parameters->announceKitChange();
+    frame.document().setOperatorName("Петрова Е.В.");
+    frame.document().setKit(quvo::kKitEntries[3]);
 
-    quvo::PlateLayout layout = plateLayout->plateLayout();
+    quvo::PlateLayout layout = frame.document().workspace().layout;
     layout.plateName = "Планшет 12";
     layout.samples.rows = {{"1", "Коровы, ферма 1", "12"}, {"2", "Коровы, ферма 2", "10"}, {"3", "Тёлки", "6"}};
-    plateLayout->setPlateLayout(layout);
+    frame.document().setLayout(layout);
     plateLayout->fillPlate();
 
     // Densities for every used well: controls that pass, specimens on both sides of the cut-off.
     const char separator = quvo::gui::LocaleDecimalSeparator();
-    const quvo::PlateLayout filled = plateLayout->plateLayout();
-    quvo::CalcWindowState state = calculation->calcState();
+    const quvo::PlateLayout filled = frame.document().workspace().layout;
+    quvo::CalcWindowState state = frame.document().workspace().calculation;
     int specimen = 0;
     quvo::ForEachWell([&](int column, int row) {
         const std::string& code = filled.plateMap.cell(column, row);
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
         if (density > 0)
             state.densities.setCell(column, row, quvo::FloatToStr(quvo::RoundTo3(density), separator));
     });
-    calculation->setCalcState(state);
+    frame.document().setCalculationState(state);
     calculation->findChild<QPushButton*>("Button1")->click();
 
     QTimer::singleShot(0, &frame, [&frame, output] {

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -68,13 +67,13 @@ QString frameCaption(int kit)
 }
 
 // Labels with texts, so a reset shows.
-void setLabelsToNumbers(const quvo::gui::MainWindow* frame)
+void setLabelsToNumbers(quvo::gui::MainWindow* frame)
 {
-    quvo::CalcWindowState state = frame->calculationPanel()->calcState();
+    quvo::CalcWindowState state = frame->document().workspace().calculation;
     for (int id = 0; id < quvo::kLabelCount; ++id)
         state.labels[static_cast<std::size_t>(id)].text = std::to_string(id);
     state.results.setCell(1, 1, "0.5");
-    frame->calculationPanel()->setCalcState(state);
+    frame->document().setCalculationState(state);
 }
 
 // What the operator sees of the project, as plain data, plus the caption.
@@ -293,9 +292,9 @@ private slots:
     void newResetsLabelsAndClearsResults()
     {
         setLabelsToNumbers(m_program.frame());
-        quvo::CalcWindowState state = m_program.frame()->calculationPanel()->calcState();
+        quvo::CalcWindowState state = m_program.frame()->document().workspace().calculation;
         state.messages = {"Результат не действителен"};
-        m_program.frame()->calculationPanel()->setCalcState(state);
+        m_program.frame()->document().setCalculationState(state);
         Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->setText("Иванов");
         const quvo::Workspace before = m_program.frame()->workspace();
         const QString caption = m_program.frame()->windowTitle();
@@ -458,14 +457,14 @@ private slots:
         QCOMPARE(Component<QComboBox>(prop, "NaborName")->currentIndex(), 2);
 
         const quvo::gui::PlateLayoutPanel* rosp = m_program.frame()->plateLayoutPanel();
-        const auto* map = Component<QTableWidget>(rosp, "PlData");
-        QCOMPARE(map->item(1, 1)->text(), QStringLiteral("K+"));
-        QCOMPARE(map->item(3, 1)->text(), QStringLiteral("1.1"));
-        QCOMPARE(map->item(2, 2)->text(), QStringLiteral("2.2"));
-        const auto* samples = Component<QTableWidget>(rosp, "PlProb");
+        const auto* map = Component<quvo::gui::StringGrid>(rosp, "PlData");
+        QCOMPARE(map->cell(1, 1), QStringLiteral("K+"));
+        QCOMPARE(map->cell(1, 3), QStringLiteral("1.1"));
+        QCOMPARE(map->cell(2, 2), QStringLiteral("2.2"));
+        const auto* samples = Component<quvo::gui::StringGrid>(rosp, "PlProb");
         QCOMPARE(samples->rowCount(), 3);
-        QCOMPARE(samples->item(2, 1)->text(), QStringLiteral("Корова 15"));
-        QCOMPARE(samples->item(2, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(samples->cell(1, 2), QStringLiteral("Корова 15"));
+        QCOMPARE(samples->cell(2, 2), QStringLiteral("2"));
         QCOMPARE(Component<QLineEdit>(rosp, "Edit1")->text(), QStringLiteral("Планшет 7"));
         QCOMPARE(Component<QComboBox>(rosp, "LunkaX")->currentText(), QStringLiteral("C"));
         QCOMPARE(Component<QComboBox>(rosp, "LunkaY")->currentText(), QStringLiteral("5"));
@@ -476,11 +475,11 @@ private slots:
         QVERIFY(Component<QRadioButton>(rosp, "RG0")->isChecked());
         QVERIFY(Component<QWidget>(rosp, "RG")->isHidden()); // kit 03 does not tell milk from serum
 
-        const auto* densities = Component<QTableWidget>(m_program.frame()->calculationPanel(), "PlData");
-        QCOMPARE(densities->item(1, 1)->text(), density);
-        QCOMPARE(densities->item(5, 5)->text(), QString());
-        const auto* results = Component<QTableWidget>(m_program.frame()->calculationPanel(), "RasTab");
-        QCOMPARE(results->item(1, 1)->text(), QString());
+        const auto* densities = Component<quvo::gui::StringGrid>(m_program.frame()->calculationPanel(), "PlData");
+        QCOMPARE(densities->cell(1, 1), density);
+        QCOMPARE(densities->cell(5, 5), QString());
+        const auto* results = Component<quvo::gui::StringGrid>(m_program.frame()->calculationPanel(), "RasTab");
+        QCOMPARE(results->cell(1, 1), QString());
         QCOMPARE(labelTexts(m_program.frame()), kDashes);
     }
 
@@ -558,16 +557,16 @@ private slots:
         Dialogs::setNextFileName(path);
         Component<QAction>(m_program.frame(), "N5")->trigger();
         QVERIFY(Dialogs::takeShown().isEmpty());
-        auto* samples = Component<QTableWidget>(m_program.frame()->plateLayoutPanel(), "PlProb");
+        auto* samples = Component<quvo::gui::StringGrid>(m_program.frame()->plateLayoutPanel(), "PlProb");
         QCOMPARE(samples->rowCount(), 1);
 
         Component<QPushButton>(m_program.frame()->plateLayoutPanel(), "Button3")->click();
         QCOMPARE(samples->rowCount(), 2);
-        QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба №1"));
+        QCOMPARE(samples->cell(1, 1), QStringLiteral("Проба №1"));
         QCOMPARE(samples->currentRow(), 1);
         Component<QPushButton>(m_program.frame()->plateLayoutPanel(), "Button2")->click();
         QCOMPARE(samples->rowCount(), 2);
-        QCOMPARE(samples->item(1, 1)->text(), QStringLiteral("Проба крови №1"));
+        QCOMPARE(samples->cell(1, 1), QStringLiteral("Проба крови №1"));
     }
 
     void openOfAMissingFileShowsTheErrorAndChangesNothing()

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTest>
 
 using quvo::test::Component;
@@ -73,7 +72,7 @@ private slots:
         // From a horizontal layout, so the switch to vertical shows for every kit.
         m_kit->setCurrentIndex(kit == 2 ? 2 : 1);
         m_horizontal->setChecked(true);
-        const quvo::TextGrid map = m_program.frame()->plateLayoutPanel()->plateLayout().plateMap;
+        const quvo::TextGrid map = m_program.frame()->document().workspace().layout.plateMap;
 
         m_kit->setCurrentIndex(kit - 1);
 
@@ -83,7 +82,7 @@ private slots:
         QVERIFY(m_vertical->isChecked());
         QVERIFY(!m_horizontal->isChecked());
         // The map keeps its layout until "Заполнить".
-        QVERIFY(m_program.frame()->plateLayoutPanel()->plateLayout().plateMap == map);
+        QVERIFY(m_program.frame()->document().workspace().layout.plateMap == map);
     }
 
     void materialGroupKeepsItsChoice()
@@ -139,22 +138,23 @@ private slots:
     {
         auto* name = Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName");
         quvo::test::TypeText(name, "Иванов И.И.");
-        QCOMPARE(m_program.frame()->parametersPanel()->parameters().operatorName, std::string("Иванов И.И."));
+        QCOMPARE(m_program.frame()->workspace().parameters.operatorName, std::string("Иванов И.И."));
     }
 
-    void setParametersDoesNotRunTheKitChange()
+    void openedParametersDoNotRunTheKitChange()
     {
         m_horizontal->setChecked(true);
-        const QString caption = m_program.frame()->windowTitle();
-        m_program.frame()->parametersPanel()->setParameters({"Петров", quvo::kKitEntries[4]});
+        quvo::Workspace opened = m_program.frame()->workspace();
+        opened.parameters = {"Петров", quvo::kKitEntries[4]};
+        m_program.frame()->document().replace(opened, QStringLiteral("opened.qdn"));
 
-        QCOMPARE(m_program.frame()->parametersPanel()->parameters(), (quvo::Parameters{"Петров", quvo::kKitEntries[4]}));
+        QCOMPARE(Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName")->text(), QStringLiteral("Петров"));
         QCOMPARE(m_kit->currentIndex(), 4);
-        QCOMPARE(m_program.frame()->windowTitle(), caption);
         QVERIFY(m_horizontal->isChecked());
         QVERIFY(m_material->isHidden());
 
-        m_program.frame()->parametersPanel()->announceKitChange();
+        m_kit->setCurrentIndex(3);
+        m_kit->setCurrentIndex(4);
         QCOMPARE(m_program.frame()->windowTitle(), "Проект [" + kitEntry(5) + "]");
         QVERIFY(m_vertical->isChecked());
         QVERIFY(m_material->isVisible());

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,8 +42,8 @@ private slots:
         m_program.start();
         QVERIFY(m_program.exposed());
         m_rosp = m_program.frame()->plateLayoutPanel();
-        m_map = Component<QTableWidget>(m_rosp, "PlData");
-        m_samples = Component<QTableWidget>(m_rosp, "PlProb");
+        m_map = Component<quvo::gui::StringGrid>(m_rosp, "PlData");
+        m_samples = Component<quvo::gui::StringGrid>(m_rosp, "PlProb");
     }
     void cleanup() { m_program.stop(); }
 
@@ -132,7 +131,7 @@ private slots:
         add("N1");
         add("N1");
         editSample(3, 2, "4");
-        m_samples->setCurrentCell(2, 1);
+        m_samples->selectCell(1, 2);
         remove("Button2");
         QCOMPARE(samples(), QStringList({sample("1", "Проба №1", "1"), sample("2", "Проба №3", "4")}));
         add("Button3");
@@ -142,7 +141,7 @@ private slots:
     void namesAndCountsAreEditedInPlace()
     {
         m_samples->setFocus();
-        m_samples->setCurrentCell(1, 1);
+        m_samples->selectCell(1, 1);
         QTest::keyClick(m_samples, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
@@ -150,21 +149,21 @@ private slots:
         quvo::test::TypeText(editor, "Корова 5");
         QTest::keyClick(editor, Qt::Key_Return);
         // The delegate commits Enter through the event loop.
-        QTRY_COMPARE(m_samples->item(1, 1)->text(), QStringLiteral("Корова 5"));
-        QVERIFY(m_samples->item(1, 2)->flags().testFlag(Qt::ItemIsEditable));
+        QTRY_COMPARE(m_samples->cell(1, 1), QStringLiteral("Корова 5"));
+        QVERIFY(m_samples->cellIndex(2, 1).flags().testFlag(Qt::ItemIsEditable));
         // The number and the headers are fixed cells.
-        QVERIFY(!m_samples->item(1, 0)->flags().testFlag(Qt::ItemIsEditable));
-        QVERIFY(!m_samples->item(0, 1)->flags().testFlag(Qt::ItemIsEditable));
+        QVERIFY(!m_samples->cellIndex(0, 1).flags().testFlag(Qt::ItemIsEditable));
+        QVERIFY(!m_samples->cellIndex(1, 0).flags().testFlag(Qt::ItemIsEditable));
         QCOMPARE(m_map->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
 
     void selectingAWellSetsTheFirstWell()
     {
-        const quvo::TextGrid map = m_rosp->plateLayout().plateMap;
+        const quvo::TextGrid map = m_program.frame()->document().workspace().layout.plateMap;
         clickWell(7, 6); // F7
         QCOMPARE(text("LunkaX"), QStringLiteral("F"));
         QCOMPARE(text("LunkaY"), QStringLiteral("7"));
-        QVERIFY(m_rosp->plateLayout().plateMap == map);
+        QVERIFY(m_program.frame()->document().workspace().layout.plateMap == map);
         // The first well was changed by hand; clicking F7 again still counts.
         Component<QComboBox>(m_rosp, "LunkaX")->setCurrentIndex(0);
         clickWell(7, 6);
@@ -207,10 +206,10 @@ private slots:
 
     void choosingTheFirstWellLeavesTheMapAlone()
     {
-        const quvo::TextGrid map = m_rosp->plateLayout().plateMap;
+        const quvo::TextGrid map = m_program.frame()->document().workspace().layout.plateMap;
         Component<QComboBox>(m_rosp, "LunkaX")->setCurrentIndex(4);
         Component<QComboBox>(m_rosp, "LunkaY")->setCurrentIndex(8);
-        QVERIFY(m_rosp->plateLayout().plateMap == map);
+        QVERIFY(m_program.frame()->document().workspace().layout.plateMap == map);
         QCOMPARE(cell(1, 1), QStringLiteral("S+"));
     }
 
@@ -266,14 +265,14 @@ private slots:
         Component<QComboBox>(m_rosp, "ComboBox4")->setCurrentIndex(1);
         clickWell(2, 3); // C2
         Component<QRadioButton>(m_rosp, horizontal ? "RadioButton1" : "RadioButton2")->setChecked(true);
-        quvo::PlateLayout expected = m_rosp->plateLayout();
+        quvo::PlateLayout expected = m_program.frame()->document().workspace().layout;
         QVERIFY(!quvo::FillPlate(quvo::kKitEntries[static_cast<std::size_t>(kit - 1)], expected));
 
         Component<QPushButton>(m_rosp, "Button1")->click();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(m_rosp->plateLayout() == expected);
-        QVERIFY(m_rosp->plateLayout().plateMap != quvo::StartupWorkspace().layout.plateMap);
+        QVERIFY(m_program.frame()->document().workspace().layout == expected);
+        QVERIFY(m_program.frame()->document().workspace().layout.plateMap != quvo::StartupWorkspace().layout.plateMap);
     }
 
     void sampleNameColumnWidensByDragging()
@@ -300,10 +299,10 @@ private slots:
     {
         // Results of the old layout are cleared by a new one, whatever fits.
         auto* calculation = m_program.frame()->calculationPanel();
-        quvo::CalcWindowState state = calculation->calcState();
+        quvo::CalcWindowState state = m_program.frame()->document().workspace().calculation;
         state.results.setCell(1, 1, "0.5");
         state.messages = {"старое"};
-        calculation->setCalcState(state);
+        m_program.frame()->document().setCalculationState(state);
         editSample(1, 2, "50"); // kit 01: 45 specimen pairs fit
         auto* status = Component<QStatusBar>(m_program.frame(), "StatusBar1");
         auto* note = Component<QLabel>(m_rosp, "Unplaced");
@@ -316,8 +315,8 @@ private slots:
         QCOMPARE(note->text(), expected);
         QVERIFY(note->isVisible());
         QVERIFY(!note->geometry().intersects(m_samples->geometry()));
-        QVERIFY(calculation->calcState().results == quvo::MakeEmptyDataGrid());
-        QVERIFY(calculation->calcState().messages.empty());
+        QVERIFY(m_program.frame()->document().workspace().calculation.results == quvo::MakeEmptyDataGrid());
+        QVERIFY(m_program.frame()->document().workspace().calculation.messages.empty());
 
         editSample(1, 2, "5");
         Component<QPushButton>(m_rosp, "Button1")->click();
@@ -330,7 +329,7 @@ private slots:
         add("Button3");
         add("Button3");
         editSample(2, 2, "x");
-        quvo::PlateLayout expected = m_rosp->plateLayout();
+        quvo::PlateLayout expected = m_program.frame()->document().workspace().layout;
         QVERIFY(quvo::FillPlate(quvo::kKitEntries[0], expected) == "'x' is not a valid integer value");
 
         Component<QPushButton>(m_rosp, "Button1")->click();
@@ -339,7 +338,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.front().kind, Dialogs::Shown::Error);
         QCOMPARE(shown.front().text, QStringLiteral("'x' is not a valid integer value."));
-        QVERIFY(m_rosp->plateLayout().plateMap == expected.plateMap);
+        QVERIFY(m_program.frame()->document().workspace().layout.plateMap == expected.plateMap);
         QCOMPARE(cell(1, 4), QStringLiteral("1.1")); // row 1 was placed before the error
     }
 
@@ -357,10 +356,10 @@ private slots:
         add("Button3");
         add("Button3");
         add("Button3");
-        quvo::CalcWindowState ras = m_program.frame()->calculationPanel()->calcState();
+        quvo::CalcWindowState ras = m_program.frame()->document().workspace().calculation;
         ras.densities.setCell(1, 1, "0.5");
         ras.results.setCell(1, 1, "earlier");
-        m_program.frame()->calculationPanel()->setCalcState(ras);
+        m_program.frame()->document().setCalculationState(ras);
         const quvo::Workspace before = m_program.frame()->workspace();
 
         Dialogs::setNextFileName(QStringLiteral(QUVO_TEST_DATA "/samples/utf8.csv"));
@@ -426,7 +425,7 @@ private slots:
     }
 
 private:
-    QString cell(int column, int row) const { return m_map->item(row, column)->text(); }
+    QString cell(int column, int row) const { return m_map->cell(column, row); }
 
     QString text(const char* combo) const
     {
@@ -439,17 +438,17 @@ private:
     {
         QStringList list;
         for (int row = 1; row < m_samples->rowCount(); ++row)
-            list << sample(m_samples->item(row, 0)->text(), m_samples->item(row, 1)->text(),
-                           m_samples->item(row, 2)->text());
+            list << sample(m_samples->cell(0, row), m_samples->cell(1, row),
+                           m_samples->cell(2, row));
         return list;
     }
 
     QStringList headerTexts() const
     {
-        return {m_samples->item(0, 0)->text(), m_samples->item(0, 1)->text(), m_samples->item(0, 2)->text()};
+        return {m_samples->cell(0, 0), m_samples->cell(1, 0), m_samples->cell(2, 0)};
     }
 
-    void editSample(int row, int column, const QString& text) { m_samples->item(row, column)->setText(text); }
+    void editSample(int row, int column, const QString& text) { m_samples->model()->setData(m_samples->cellIndex(column, row), text); }
 
     void add(const QString& how)
     {
@@ -469,14 +468,14 @@ private:
 
     void clickWell(int column, int row)
     {
-        const QRect rect = m_map->visualItemRect(m_map->item(row, column));
+        const QRect rect = m_map->visualRect(m_map->cellIndex(column, row));
         QTest::mouseClick(m_map->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     quvo::test::Program m_program;
     quvo::gui::PlateLayoutPanel* m_rosp = nullptr;
-    QTableWidget* m_map = nullptr;
-    QTableWidget* m_samples = nullptr;
+    quvo::gui::StringGrid* m_map = nullptr;
+    quvo::gui::StringGrid* m_samples = nullptr;
 };
 
 QTEST_MAIN(PlateLayoutPanelTest)

@@ -2,7 +2,11 @@
 
 // The real program for a window test: the main window creates every other window, as at start-up.
 
+#include "gui/commands/project_commands.h"
+#include "gui/document/project_document.h"
 #include "gui/main_window.h"
+#include "gui/report_window.h"
+#include "gui/widgets/string_grid.h"
 #include "gui/widgets/dialogs.h"
 
 #include <QApplication>

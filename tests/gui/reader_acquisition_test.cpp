@@ -97,7 +97,7 @@ private slots:
         choosePort(5);
 
         // An empty well keeps what it holds.
-        const quvo::TextGrid plateMap = m_program.frame()->plateLayoutPanel()->plateLayout().plateMap;
+        const quvo::TextGrid plateMap = m_program.frame()->document().workspace().layout.plateMap;
         int emptyColumn = 0;
         int emptyRow = 0;
         int used = 0;
@@ -111,7 +111,7 @@ private slots:
         });
         QVERIFY(emptyColumn > 0);
         QVERIFY(used > 0);
-        m_densities->setCell(emptyColumn, emptyRow, "kept");
+        m_program.frame()->document().typeDensity(emptyColumn, emptyRow, "kept");
 
         // What the controls show once the data arrive.
         QString labelWithData;
@@ -209,7 +209,7 @@ private slots:
 
         QVERIFY(stopped);
         QCOMPARE(Dialogs::takeShown().size(), 0);
-        QVERIFY(m_densities->toTextGrid() == quvo::MakeEmptyDataGrid());
+        QVERIFY(m_program.frame()->workspace().calculation.densities == quvo::MakeEmptyDataGrid());
         QVERIFY(!m_logText->toPlainText().contains(" Данные к обработке : "));
         verifyIdle();
 
@@ -222,7 +222,7 @@ private slots:
     {
         startSimulator(3, {"--silent"});
         choosePort(3);
-        m_densities->setCell(1, 1, "0.500");
+        m_program.frame()->document().typeDensity(1, 1, "0.500");
         bool stopped = false;
         QObject watcher;
         connect(m_logText, &QPlainTextEdit::textChanged, &watcher, [&] {
@@ -232,7 +232,7 @@ private slots:
             // Runs while the acquisition waits for the answer to "E".
             QTimer::singleShot(0, this, [this] {
                 // A second acquisition cannot start inside the first.
-                m_ras->acquireDensities();
+                m_program.frame()->commands().acquireDensities();
                 m_go->click();
                 m_program.frame()->openTestPort();
                 m_stop->click();

@@ -89,7 +89,7 @@ private slots:
         // The screen shows what the "Расчет" button would have shown.
         quvo::CalcWindowState expected = before.calculation;
         const quvo::CalcRun run = quvo::Calculate(before.parameters.kitText, before.layout, expected, '.');
-        QVERIFY(m_program.frame()->calculationPanel()->calcState() == expected);
+        QVERIFY(m_program.frame()->document().workspace().calculation == expected);
 
         const QByteArray bytes = readFile(path);
         QCOMPARE(bytes, QByteArray::fromStdString(quvo::ExportCsv(m_program.frame()->workspace(), run)));
@@ -107,7 +107,7 @@ private slots:
     {
         setKit01Densities();
         Dialogs::setNextFileName(m_folder->filePath("plate.qdn"));
-        QVERIFY(m_program.frame()->saveProject());
+        QVERIFY(m_program.frame()->commands().saveProject());
         const QString path = m_folder->filePath("protocol.pdf");
         Dialogs::setNextFileName(path);
 
@@ -152,9 +152,9 @@ private slots:
     {
         QFETCH(QString, action);
         setKit01Densities();
-        quvo::CalcWindowState ras = m_program.frame()->calculationPanel()->calcState();
+        quvo::CalcWindowState ras = m_program.frame()->document().workspace().calculation;
         ras.densities.setCell(2, 4, ""); // D2
-        m_program.frame()->calculationPanel()->setCalcState(ras);
+        m_program.frame()->document().setCalculationState(ras);
         Dialogs::setNextFileName(m_folder->filePath("out"));
 
         trigger(action.toLatin1().constData());
@@ -175,9 +175,9 @@ private slots:
     void failedCalculationLeavesNothing()
     {
         setKit01Densities();
-        quvo::CalcWindowState ras = m_program.frame()->calculationPanel()->calcState();
+        quvo::CalcWindowState ras = m_program.frame()->document().workspace().calculation;
         ras.densities.setCell(2, 4, "0.9.1"); // D2
-        m_program.frame()->calculationPanel()->setCalcState(ras);
+        m_program.frame()->document().setCalculationState(ras);
         Dialogs::setNextFileName(m_folder->filePath("plate.csv"));
 
         trigger("ExportCsvAction");
@@ -222,12 +222,12 @@ private:
     // Every density kit 01's start-up map uses (A1..D2), with "." as the program's separator.
     void setKit01Densities() const
     {
-        quvo::CalcWindowState ras = m_program.frame()->calculationPanel()->calcState();
+        quvo::CalcWindowState ras = m_program.frame()->document().workspace().calculation;
         for (const auto& [column, row, text] : {std::tuple{1, 1, "0.234"}, {2, 1, "0.233"}, {1, 2, "0.3"},
                                                 {2, 2, "0.2"}, {1, 3, "1.126"}, {2, 3, "1.127"},
                                                 {1, 4, "0.3"}, {2, 4, "0.9"}})
             ras.densities.setCell(column, row, text);
-        m_program.frame()->calculationPanel()->setCalcState(ras);
+        m_program.frame()->document().setCalculationState(ras);
     }
 
     void trigger(const char* action) const { Component<QAction>(m_program.frame(), action)->trigger(); }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/calc/calc_run.h"
+#include "core/export/protocol_data.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace quvo {
+struct AcquisitionResult;
+}
+
+namespace quvo::gui {
+
+class ArchiveRecorder;
+class ProjectDocument;
+class ReaderLinkHost;
+
+// The commands that act on the whole project: new, open, save, "Расчет" with its record in
+// the archive, the text report, CSV, the PDF protocol, printing, the reader's acquisition
+// and its transcript. They work on the document; the windows only ask for them. Message
+// boxes and file dialogs open over `window`.
+class ProjectCommands final : public QObject {
+    Q_OBJECT
+
+public:
+    ProjectCommands(ProjectDocument& document, ArchiveRecorder& archive, ReaderLinkHost& reader, QWidget* window);
+
+    // Asks "Сохранить изменения?" when there are unsaved changes; false when the operator
+    // chose to stay.
+    bool confirmDiscard();
+
+public slots:
+    void newProject();
+    void openProject();
+    // Returns false when the operator cancelled or the file could not be written.
+    bool saveProject();
+    // "Расчет" as its button runs it, messages and all; a completed run goes into the
+    // archive. Nothing when a fault stopped it (the error box said why).
+    std::optional<quvo::CalcRun> calculate();
+    // "Протокол": the text report, written and opened.
+    void writeReport();
+    // The results out of the program: the table for a LIMS or a spreadsheet, the protocol
+    // as a PDF file and on paper. Nothing leaves when the results are stale, the densities
+    // incomplete or the calculation failed.
+    void exportCsv();
+    void saveProtocolPdf();
+    void printProtocol();
+    // "Получить данные": the reader's readings into the document's used wells.
+    void acquireDensities();
+    void showAcquisitionEnd(const quvo::AcquisitionResult& result);
+    // The raw record of the last acquisition, to a file the operator chooses.
+    void saveReaderTranscript();
+    // An archived run's project as a new, untitled project with unsaved changes: a copy to
+    // look at or save elsewhere, never written over the file it once came from.
+    void openArchivedRun(const QByteArray& project, qint64 run);
+
+signals:
+    // A note for the status bar; an empty text withdraws the last one.
+    void statusMessage(const QString& text);
+    // The density the last "Расчет" stopped at, for the window to select.
+    void densityToShow(int column, int row);
+
+private:
+    // "Расчет" again for what leaves the program, after the document's own refusals.
+    std::optional<quvo::CalcRun> calculateForOutput();
+    quvo::ProtocolData protocolData(const quvo::CalcRun& run);
+    void record(const quvo::CalcRun& run);
+    bool refuseOutput();
+
+    ProjectDocument& m_document;
+    ArchiveRecorder& m_archive;
+    ReaderLinkHost& m_reader;
+    QWidget* m_window;
+};
+
+} // namespace quvo::gui
