@@ -21,13 +21,13 @@ quvo::RunStore& ArchiveRecorder::store()
 }
 
 std::optional<QString> ArchiveRecorder::record(const quvo::Workspace& workspace, const quvo::CalcRun& run,
-                                               const QString& projectPath, const std::string& transcript)
+                                               const QString& projectPath, const quvo::DensityProvenance& densities)
 {
     quvo::RunOrigin origin;
     if (!projectPath.isEmpty())
         origin.file = QFileInfo(projectPath).fileName().toStdString();
     origin.at = quvo::ArchiveTime(quvo::CurrentLocalDateTime());
-    origin.transcript = transcript;
+    origin.densities = densities;
     try {
         store().record(quvo::MakeNewRun(workspace, run, origin));
         return std::nullopt;

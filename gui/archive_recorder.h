@@ -3,6 +3,7 @@
 #include "core/archive/run_store.h"
 #include "core/calc/calc_run.h"
 #include "core/export/protocol_data.h"
+#include "core/project/density_provenance.h"
 #include "core/project/workspace.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ public:
     // Keeps the run (the same content only once). The text for the status bar when the
     // archive could not take it; nothing when it did: the plate stays whatever happens.
     std::optional<QString> record(const quvo::Workspace& workspace, const quvo::CalcRun& run,
-                                  const QString& projectPath, const std::string& transcript);
+                                  const QString& projectPath, const quvo::DensityProvenance& densities);
 
     // The archive's stamp for this plate when the archive holds its content.
     std::optional<quvo::ArchiveStamp> stamp(const quvo::Workspace& workspace, const quvo::CalcRun& run);

@@ -289,7 +289,8 @@ void MainWindow::wirePanels()
             [this](const quvo::CalcRun& run, const quvo::CalcWindowState& state) {
                 quvo::Workspace calculated = workspace();
                 calculated.calculation = state;
-                if (const auto failure = m_archive->record(calculated, run, m_projectPath, m_readerLink->transcript()))
+                const quvo::DensityProvenance densities{quvo::DensitySource::Reader, {}, m_readerLink->transcript()};
+                if (const auto failure = m_archive->record(calculated, run, m_projectPath, densities))
                     statusBar()->showMessage(*failure);
             });
     connect(m_readerLink.get(), &ReaderLinkHost::logLineWritten, m_readerLog, &ReaderLogWindow::appendLine);

@@ -49,12 +49,12 @@ public:
         NewRun run;
         run.project = SaveProjectFile(workspace);
         run.calcJson = CalcJsonWithLabels(kit, labels);
-        run.kit = kit;
-        run.material = "serum";
-        run.operatorName = operatorName;
-        run.file = operatorName + ".qdn";
-        run.at = at;
-        run.samples = samples;
+        run.facts.kit = kit;
+        run.facts.material = "serum";
+        run.facts.operatorName = operatorName;
+        run.facts.file = operatorName + ".qdn";
+        run.facts.at = at;
+        run.facts.samples = samples;
         return SqliteRunStore(m_path).record(run).run;
     }
 
