@@ -42,7 +42,8 @@ public:
 
     // Stores a run of the start-up project with this operator, kit, time and samples.
     std::int64_t add(const std::string& operatorName, int kit, const std::string& at,
-                     const std::vector<std::string>& samples, const std::map<std::string, std::string>& labels = {})
+                     const std::vector<std::string>& samples, const std::map<std::string, std::string>& labels = {},
+                     const DensityProvenance& densities = {})
     {
         Workspace workspace = StartupWorkspace();
         workspace.parameters.operatorName = operatorName;
@@ -55,6 +56,7 @@ public:
         run.facts.file = operatorName + ".qdn";
         run.facts.at = at;
         run.facts.samples = samples;
+        run.densities = densities;
         return SqliteRunStore(m_path).record(run).run;
     }
 

@@ -3,6 +3,7 @@
 #include "core/archive/run_query.h"
 #include "core/archive/run_record.h"
 #include "core/calc/calculation.h"
+#include "core/kits/kit.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ TEST(ArchiveOptions, TimesDaysAndKits)
     EXPECT_EQ(ParseKitOption("4"), 4);
     EXPECT_EQ(ParseKitOption("04"), 4);
     EXPECT_EQ(ParseKitOption("6"), 6);
-    for (const char* bad : {"0", "7", "004", "", "a", "14", "4 "})
+    EXPECT_EQ(ParseKitOption(std::to_string(kKitCount)), kKitCount);
+    for (const char* bad : {"0", "00", "7", "07", "004", "", "a", "14", "4 ", "-4", "+4"})
         EXPECT_EQ(ParseKitOption(bad), std::nullopt) << bad;
     EXPECT_EQ(ArchiveTime({2026, 3, 1, 7, 5, 9}), "2026-03-01T07:05:09");
 }
