@@ -22,15 +22,15 @@ quvo::NewRun SomeRun(int number)
     quvo::NewRun run;
     run.project = std::string(6000, 'p') + std::to_string(number); // a .qdn is a few kilobytes
     run.calcJson = std::string(3000, 'j') + std::to_string(number);
-    run.kit = 1 + number % 6;
-    run.material = number % 2 ? "serum" : "milk";
-    run.operatorName = "Иванов";
-    run.file = "plate" + std::to_string(number) + ".qdn";
+    run.facts.kit = 1 + number % 6;
+    run.facts.material = number % 2 ? "serum" : "milk";
+    run.facts.operatorName = "Иванов";
+    run.facts.file = "plate" + std::to_string(number) + ".qdn";
     char at[32];
     std::snprintf(at, sizeof at, "20%02d-%02d-%02dT10:%02d:00", 20 + number / 30000, 1 + number / 2500 % 12,
                   1 + number / 90 % 28, number % 60);
-    run.at = at;
-    run.samples = {"Корова " + std::to_string(number), "Проба №" + std::to_string(number % 40)};
+    run.facts.at = at;
+    run.facts.samples = {"Корова " + std::to_string(number), "Проба №" + std::to_string(number % 40)};
     return run;
 }
 
@@ -55,19 +55,19 @@ std::string PrefilledArchive()
                            -1, &runs, nullptr);
         for (int i = 1; i <= kStored; ++i) {
             const quvo::NewRun run = SomeRun(i);
-            const std::string samples = quvo::EncodeTextList(run.samples);
-            const std::string key = quvo::SampleSearchKey(run.samples);
+            const std::string samples = quvo::EncodeTextList(run.facts.samples);
+            const std::string key = quvo::SampleSearchKey(run.facts.samples);
             const std::string id = std::to_string(i);
             sqlite3_bind_int(chain, 1, i);
             sqlite3_bind_text(chain, 2, id.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_step(chain);
             sqlite3_reset(chain);
             sqlite3_bind_int(runs, 1, i);
-            sqlite3_bind_text(runs, 2, run.at.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(runs, 3, run.kit);
-            sqlite3_bind_text(runs, 4, run.material.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(runs, 5, run.operatorName.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(runs, 6, run.file.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(runs, 2, run.facts.at.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(runs, 3, run.facts.kit);
+            sqlite3_bind_text(runs, 4, run.facts.material.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(runs, 5, run.facts.operatorName.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(runs, 6, run.facts.file.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_blob(runs, 7, samples.data(), static_cast<int>(samples.size()), SQLITE_TRANSIENT);
             sqlite3_bind_blob(runs, 8, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             sqlite3_bind_blob(runs, 9, run.project.data(), static_cast<int>(run.project.size()), SQLITE_TRANSIENT);

@@ -30,8 +30,8 @@ std::vector<ArchivedCalc> Runs(int count)
         summary.run = i + 1;
         char at[32];
         std::snprintf(at, sizeof at, "2026-%02d-%02dT%02d:%02d:00", 1 + i / 900 % 12, 1 + i / 30 % 28, i / 60 % 24, i % 60);
-        summary.at = at;
-        summary.kit = 4;
+        summary.facts.at = at;
+        summary.facts.kit = 4;
         runs.emplace_back(summary, CalcJsonText(project.parameters.kitText, run, project.calculation));
     }
     return runs;

@@ -176,17 +176,20 @@ void PaintProtocol(QPainter& painter, QPagedPaintDevice& device, const ProtocolD
     page.setFont(16, true);
     page.text(kMargin, kMargin, kContentWidth, 9, data.title, Qt::AlignHCenter);
 
-    qreal y = 27;
+    // Five lines between the title and the plate's caption.
+    qreal y = 26;
+    constexpr qreal kHeadingLine = 4.8;
     const std::pair<std::string_view, const std::string*> heading[]{{kProtocolKitCaption, &data.kitText},
                                                                       {kProtocolOperatorCaption, &data.operatorName},
                                                                       {kProtocolDateCaption, &data.date},
-                                                                      {kProtocolFileCaption, &data.fileName}};
+                                                                      {kProtocolFileCaption, &data.fileName},
+                                                                      {kProtocolDensitiesCaption, &data.densities}};
     for (const auto& [caption, value] : heading) {
         page.setFont(10, true);
-        page.text(kMargin, y, 48, 5.5, caption);
+        page.text(kMargin, y, 48, kHeadingLine, caption);
         page.setFont(10);
-        page.text(kMargin + 48, y, kContentWidth - 48, 5.5, *value);
-        y += 5.5;
+        page.text(kMargin + 48, y, kContentWidth - 48, kHeadingLine, *value);
+        y += kHeadingLine;
     }
 
     page.setFont(11, true);

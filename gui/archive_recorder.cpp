@@ -27,7 +27,7 @@ std::optional<QString> ArchiveRecorder::record(const quvo::Workspace& workspace,
     if (!projectPath.isEmpty())
         origin.file = QFileInfo(projectPath).fileName().toStdString();
     origin.at = quvo::ArchiveTime(quvo::CurrentLocalDateTime());
-    origin.transcript = densities.transcript;
+    origin.densities = densities;
     try {
         store().record(quvo::MakeNewRun(workspace, run, origin));
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/archive/run_record.h"
 #include "core/export/run_list_csv.h"
+#include "core/kits/kit.h"
 #include "gui/widgets/dialogs.h"
 #include "platform/files/file_io.h"
 #include "platform/locale/system_locale.h"
@@ -22,7 +23,7 @@ namespace quvo::gui {
 
 namespace {
 
-enum Column { RunColumn, TimeColumn, KitColumn, OperatorColumn, ValidColumn, SamplesColumn, ColumnCount };
+enum Column { RunColumn, TimeColumn, KitColumn, OperatorColumn, ValidColumn, SamplesColumn, DensitiesColumn, ColumnCount };
 
 QString Joined(const std::vector<std::string>& names)
 {
@@ -30,6 +31,21 @@ QString Joined(const std::vector<std::string>& names)
     for (const std::string& name : names)
         list << QString::fromStdString(name);
     return list.join(QStringLiteral(", "));
+}
+
+// Where the run's densities came from, short enough for a column.
+QString DensitiesText(const quvo::RunSummary& run)
+{
+    switch (run.densities) {
+    case quvo::DensitySource::Reader:
+        if (run.corrected.empty())
+            return QStringLiteral("ридер");
+        return QStringLiteral("ридер, исправлены: ") + Joined(run.corrected);
+    case quvo::DensitySource::Typed: return QStringLiteral("вручную");
+    case quvo::DensitySource::File: return QStringLiteral("из файла");
+    case quvo::DensitySource::Unknown: break;
+    }
+    return QStringLiteral("неизвестно");
 }
 
 } // namespace
@@ -45,8 +61,8 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     m_kit = new QComboBox(this);
     m_kit->setObjectName("ArchiveKit");
     m_kit->addItem(QStringLiteral("Все наборы"));
-    for (int kit = 1; kit <= 6; ++kit)
-        m_kit->addItem(QStringLiteral("Набор 0%1").arg(kit), kit);
+    for (const quvo::Kit& kit : quvo::kKits)
+        m_kit->addItem(QStringLiteral("Набор %1").arg(kit.number, 2, 10, QLatin1Char('0')), kit.number);
     m_sample = new QLineEdit(this);
     m_sample->setObjectName("ArchiveSample");
     m_sample->setPlaceholderText(QStringLiteral("Проба"));
@@ -66,7 +82,8 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setObjectName("ArchiveRuns");
     m_table->setHorizontalHeaderLabels({QStringLiteral("Прогон"), QStringLiteral("Время"), QStringLiteral("Набор"),
-                                        QStringLiteral("Оператор"), QStringLiteral("Достоверен"), QStringLiteral("Пробы")});
+                                        QStringLiteral("Оператор"), QStringLiteral("Достоверен"), QStringLiteral("Пробы"),
+                                        QStringLiteral("Плотности")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -159,12 +176,13 @@ void ArchiveWindow::refresh()
         const quvo::RunSummary& run = m_runs[static_cast<std::size_t>(row)];
         const QString texts[ColumnCount] = {
             QString::number(run.run),
-            QString::fromStdString(run.at).replace(QLatin1Char('T'), QLatin1Char(' ')),
-            QStringLiteral("0%1").arg(run.kit),
-            QString::fromStdString(run.operatorName),
-            (run.valid ? QStringLiteral("да") : QStringLiteral("нет"))
+            QString::fromStdString(run.facts.at).replace(QLatin1Char('T'), QLatin1Char(' ')),
+            QStringLiteral("0%1").arg(run.facts.kit),
+            QString::fromStdString(run.facts.operatorName),
+            (run.facts.valid ? QStringLiteral("да") : QStringLiteral("нет"))
                 + (run.excluded ? QStringLiteral(" (исключен из контроля)") : QString()),
-            Joined(run.samples),
+            Joined(run.facts.samples),
+            DensitiesText(run),
         };
         for (int column = 0; column < ColumnCount; ++column)
             m_table->setItem(row, column, new QTableWidgetItem(texts[column]));

@@ -1,5 +1,6 @@
 #include "gui/qc_window.h"
 
+#include "core/kits/kit.h"
 #include "core/qc/qc_output.h"
 #include "drawing/levey_jennings_chart.h"
 #include "gui/widgets/decimal_separator.h"
@@ -40,8 +41,8 @@ QcWindow::QcWindow(ArchiveAccess archive, QWidget* parent)
 
     m_kit = new QComboBox(this);
     m_kit->setObjectName("QcKit");
-    for (int kit = 1; kit <= 6; ++kit)
-        m_kit->addItem(QStringLiteral("Набор 0%1").arg(kit), kit);
+    for (const quvo::Kit& kit : quvo::kKits)
+        m_kit->addItem(QStringLiteral("Набор %1").arg(kit.number, 2, 10, QLatin1Char('0')), kit.number);
     m_figure = new QComboBox(this);
     m_figure->setObjectName("QcFigure");
     m_figure->setMinimumContentsLength(24);

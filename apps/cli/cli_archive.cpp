@@ -118,7 +118,7 @@ int Exclude(const Context& context, const CommandLine& line)
 std::optional<std::string> CheckRunsOptions(const CommandLine& line)
 {
     if (const auto kit = line.option("kit"); kit && !ParseKitOption(*kit))
-        return "no kit " + *kit + " (1 to 6)";
+        return NoKitMessage(*kit);
     for (const char* day : {"from", "to"})
         if (const auto text = line.option(day); text && !IsArchiveDay(*text))
             return "--" + std::string(day) + " must be a day YYYY-MM-DD";
@@ -147,17 +147,21 @@ int Runs(const Context& context, const CommandLine& line)
     }
     using Json = nlohmann::ordered_json;
     Json list = Json::array();
-    for (const RunSummary& run : runs)
+    for (const RunSummary& run : runs) {
+        const RunFacts& facts = run.facts;
         list.push_back(Json{{"run", run.run},
-                            {"at", run.at},
-                            {"kit", run.kit},
-                            {"material", run.material},
-                            {"lot", run.lot ? Json(*run.lot) : Json(nullptr)},
-                            {"operator", run.operatorName},
-                            {"valid", run.valid},
+                            {"at", facts.at},
+                            {"kit", facts.kit},
+                            {"material", facts.material},
+                            {"lot", facts.lot ? Json(*facts.lot) : Json(nullptr)},
+                            {"operator", facts.operatorName},
+                            {"valid", facts.valid},
                             {"excluded", run.excluded},
-                            {"file", run.file},
-                            {"samples", run.samples}});
+                            {"file", facts.file},
+                            {"samples", facts.samples},
+                            {"densities", DensitySourceKey(run.densities)},
+                            {"corrected", run.corrected}});
+    }
     if (auto status = WriteOutput(context, "", list.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"))
         return *status;
     return kExitOk;

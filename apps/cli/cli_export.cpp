@@ -10,6 +10,7 @@ namespace {
 
 int Export(const Context& context, const CommandLine& line, Workspace& workspace)
 {
+    WarnIfSamplesChanged(context, workspace);
     const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
     // A table of half-measured or half-calculated wells would pass for results in a LIMS.
     if (const auto refusal = ExportRefusal(run))

@@ -23,6 +23,7 @@ int ImportSamples(const Context& context, const CommandLine& line, Workspace& wo
 
     // The plate map stays as it is: "Заполнить" lays the new list out when the operator asks.
     workspace.layout.samples = std::move(*imported.samples);
+    WarnIfSamplesChanged(context, workspace);
     if (auto status = WriteOutput(context, line.output.value_or(std::string()), SaveProjectFile(workspace)))
         return *status;
     return kExitOk;

@@ -40,7 +40,7 @@ std::variant<QcLine, std::string> Check(const CommandLine& line, bool list)
         return "--kit=K is needed";
     const auto kit = ParseKitOption(*kitText);
     if (!kit)
-        return "no kit " + *kitText + " (1 to 6)";
+        return NoKitMessage(*kitText);
     checked.query.kit = *kit;
     if (list) {
         for (std::string_view option : {"figure", "material", "lot", "format"})

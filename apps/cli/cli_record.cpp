@@ -6,6 +6,9 @@
 #include "core/archive/run_record.h"
 #include "core/calc/calculation.h"
 #include "core/export/used_wells.h"
+#include "core/project/density_provenance.h"
+#include "core/reader/reader_values.h"
+#include "core/reader/transcript_replay.h"
 #include "platform/files/file_io.h"
 #include "platform/locale/system_locale.h"
 
@@ -28,6 +31,7 @@ std::optional<std::string> CheckRecordOptions(const CommandLine& line)
 // no result and is not kept.
 int Record(const Context& context, const CommandLine& line, Workspace& workspace)
 {
+    WarnIfSamplesChanged(context, workspace);
     const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
     if (const auto refusal = ExportRefusal(run))
         return CommandError(context, *refusal);
@@ -36,11 +40,21 @@ int Record(const Context& context, const CommandLine& line, Workspace& workspace
     origin.file = std::filesystem::path(line.files.front()).filename().string();
     origin.at = line.option("at").value_or(ArchiveTime(CurrentLocalDateTime()));
     origin.lot = line.option("lot");
-    if (const auto transcript = line.option("transcript")) {
-        if (auto error = ReadWholeFile(*transcript, origin.transcript)) {
+    // Without a transcript the densities are the file's; with one, the reader's, and the
+    // used wells whose density no longer is the reading are named as corrected.
+    origin.densities.source = DensitySource::File;
+    if (const auto transcriptPath = line.option("transcript")) {
+        std::string transcript;
+        if (auto error = ReadWholeFile(*transcriptPath, transcript)) {
             context.err << "quvo-cli: " << *error << "\n";
             return kExitUsage;
         }
+        const TranscriptReplay replay = ReplayTranscript(transcript);
+        if (!replay.accepted())
+            return CommandError(context, *transcriptPath + ": " + replay.error);
+        const auto written = ValuesForUsedWells(replay.readings, workspace.layout.plateMap, context.decimalSeparator);
+        origin.densities = {DensitySource::Reader, CorrectedWells(written, workspace.calculation.densities),
+                            std::move(transcript)};
     }
     const NewRun stored = MakeNewRun(workspace, run, origin);
 

@@ -47,7 +47,8 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
     ProtocolContext where{
         .date = FormatDateTime(CurrentLocalDateTime(), SystemDateTimeFormats().shortDate),
         .fileName = std::filesystem::path(line.files.front()).filename().string(),
-        .archive = std::nullopt};
+        .archive = std::nullopt,
+        .densities = {DensitySource::File, {}, {}}}; // as the file holds them: the command reads no reader
 #ifdef QUVO_CLI_HAS_ARCHIVE
     // An archived plate's page names its place in the archive's chain.
     where.archive = FindArchiveStamp(context, line.option("archive"), workspace, run);
@@ -59,6 +60,7 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
 
 int Report(const Context& context, const CommandLine& line, Workspace& workspace)
 {
+    WarnIfSamplesChanged(context, workspace);
     if (line.option("format") == "pdf")
         return PdfReport(context, line, workspace);
 

@@ -1,6 +1,8 @@
 #include "apps/cli/cli_support.h"
 
 #include "platform/files/file_io.h"
+#include "core/kits/kit.h"
+#include "core/plate/layout_match.h"
 #include "core/project/project_file.h"
 
 #include <algorithm>
@@ -69,6 +71,21 @@ int DrawElsewhere(const Context& context, std::string_view command, std::string_
     if (context.drawElsewhere)
         return context.drawElsewhere();
     return UsageError(context, command, message);
+}
+
+std::string NoKitMessage(std::string_view kit)
+{
+    return "no kit " + std::string(kit) + " (1 to " + std::to_string(kKitCount) + ")";
+}
+
+void WarnIfSamplesChanged(const Context& context, const Workspace& workspace)
+{
+    if (PlateMapFitsSamples(workspace.layout.plateMap, workspace.layout.samples))
+        return;
+    // The desktop program's refusal names its button; here the command is named instead.
+    const std::string_view refusal = kSamplesChangedRefusal;
+    context.err << "quvo-cli: Внимание. " << refusal.substr(0, refusal.find(". ") + 1)
+                << " Выполните `quvo-cli fill`.\n";
 }
 
 int CommandError(const Context& context, std::string_view message)

@@ -39,6 +39,14 @@ int UsageError(const Context& context, std::string_view command, std::string_vie
 // "quvo-cli <command>: <message>" and kExitUsage.
 int DrawElsewhere(const Context& context, std::string_view command, std::string_view message);
 
+// The usage message for a --kit that names no kit of the table: "no kit 7 (1 to 6)".
+std::string NoKitMessage(std::string_view kit);
+
+// A warning on standard error when the plate map no longer fits the sample list (it names
+// a sample or a place the list does not have): the results would be put on the wrong
+// samples until "Заполнить" lays the list out again. The command goes on as before.
+void WarnIfSamplesChanged(const Context& context, const Workspace& workspace);
+
 // Prints "quvo-cli: <message>" (the operator's message of an error) and returns kExitError.
 int CommandError(const Context& context, std::string_view message);
 

@@ -1,5 +1,7 @@
 #include "core/archive/run_query.h"
 
+#include "core/kits/kit.h"
+
 namespace quvo {
 namespace {
 
@@ -88,11 +90,11 @@ bool IsArchiveDay(std::string_view text)
 
 std::optional<int> ParseKitOption(std::string_view text)
 {
-    if (text.size() == 2 && text[0] == '0')
-        text.remove_prefix(1);
-    if (text.size() != 1 || text[0] < '1' || text[0] > '6')
+    // One digit or the kit list's two ("04"), of a kit the table holds.
+    int number = 0;
+    if (text.empty() || text.size() > 2 || !Digits(text, 0, text.size(), number) || !FindKit(number))
         return std::nullopt;
-    return text[0] - '0';
+    return number;
 }
 
 } // namespace quvo

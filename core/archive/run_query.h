@@ -22,7 +22,7 @@ std::string SampleSearchKey(const std::vector<std::string>& names);
 bool IsArchiveTime(std::string_view text);
 // A day as --from and --to give it, YYYY-MM-DD with a date that exists.
 bool IsArchiveDay(std::string_view text);
-// A kit number as --kit gives it: 1 to 6, with or without a leading 0 ("04").
+// A kit number as --kit gives it: a kit of the table, with or without a leading 0 ("04").
 std::optional<int> ParseKitOption(std::string_view text);
 
 } // namespace quvo

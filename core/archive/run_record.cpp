@@ -40,23 +40,29 @@ private:
 
 } // namespace
 
-std::string RunEntryBytes(std::int64_t id, const NewRun& run, std::string_view contentHash,
+std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run, std::string_view contentHash,
                           std::string_view previousHash)
 {
+    const bool withProvenance = kind == RunEntryKind::WithProvenance;
+    const RunFacts& facts = run.facts;
     EntryWriter entry;
-    entry.field("quvo-archive-run-1");
+    entry.field(withProvenance ? "quvo-archive-run-2" : "quvo-archive-run-1");
     entry.number(id);
-    entry.field(run.at);
-    entry.number(run.kit);
-    entry.field(run.material);
-    entry.optional(run.lot);
-    entry.field(run.operatorName);
-    entry.field(run.valid ? "1" : "0");
-    entry.field(run.file);
-    entry.list(run.samples);
+    entry.field(facts.at);
+    entry.number(facts.kit);
+    entry.field(facts.material);
+    entry.optional(facts.lot);
+    entry.field(facts.operatorName);
+    entry.field(facts.valid ? "1" : "0");
+    entry.field(facts.file);
+    entry.list(facts.samples);
     entry.field(run.project);
     entry.field(run.calcJson);
-    entry.field(run.transcript);
+    if (withProvenance) {
+        entry.field(DensitySourceKey(run.densities.source));
+        entry.list(run.densities.corrected);
+    }
+    entry.field(run.densities.transcript);
     entry.field(contentHash);
     entry.field(previousHash);
     return entry.take();
@@ -113,16 +119,22 @@ NewRun MakeNewRun(const Workspace& workspace, const CalcRun& run, const RunOrigi
     NewRun stored;
     stored.project = SaveProjectFile(workspace);
     stored.calcJson = CalcJsonText(workspace.parameters.kitText, run, workspace.calculation);
-    stored.valid = RunIsValid(run);
-    stored.kit = KitNumber(workspace.parameters.kitText).value_or(0);
-    stored.material = workspace.layout.material == kMaterialMilk ? "milk" : "serum";
-    stored.operatorName = workspace.parameters.operatorName;
-    stored.lot = origin.lot;
-    stored.file = origin.file;
-    stored.at = origin.at;
-    stored.transcript = origin.transcript;
+    RunFacts& facts = stored.facts;
+    facts.valid = RunIsValid(run);
+    facts.kit = KitNumber(workspace.parameters.kitText).value_or(0);
+    facts.material = workspace.layout.material == kMaterialMilk ? "milk" : "serum";
+    facts.operatorName = workspace.parameters.operatorName;
+    facts.lot = origin.lot;
+    facts.file = origin.file;
+    facts.at = origin.at;
     for (const SampleRow& row : workspace.layout.samples.rows)
-        stored.samples.push_back(row.name);
+        facts.samples.push_back(row.name);
+    stored.densities.source = origin.densities.source;
+    // A transcript vouches only for the densities it produced.
+    if (origin.densities.source == DensitySource::Reader) {
+        stored.densities.corrected = origin.densities.corrected;
+        stored.densities.transcript = origin.densities.transcript;
+    }
     return stored;
 }
 

@@ -18,7 +18,16 @@ namespace quvo {
 // bytes whatever their texts hold; an absent optional field is one 0 byte, a present one a
 // 1 byte and the field. The bytes begin with the entry's kind and end with the hash of
 // the entry before it (empty for the first), which makes the entries a chain.
-std::string RunEntryBytes(std::int64_t id, const NewRun& run, std::string_view contentHash,
+//
+// A run entry has two kinds. Kind 1 ("quvo-archive-run-1") was written before the archive
+// kept where the densities came from: it covers the facts, the files and the transcript,
+// and its runs read as DensitySource::Unknown. Kind 2 ("quvo-archive-run-2") covers the
+// density source and the corrected wells too. Entries keep the kind they were written
+// with, so an archive's old hashes verify unchanged.
+enum class RunEntryKind { BeforeProvenance = 1, WithProvenance = 2 };
+inline constexpr RunEntryKind kCurrentRunEntryKind = RunEntryKind::WithProvenance;
+
+std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run, std::string_view contentHash,
                           std::string_view previousHash);
 std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
                                 std::string_view previousHash);
@@ -37,8 +46,10 @@ struct RunOrigin {
     std::string file;       // the project file's name without folder; may be empty
     std::string at;         // ArchiveTime of the moment
     std::optional<std::string> lot;
-    std::string transcript; // the reader's raw transcript; may be empty
+    DensityProvenance densities; // where the densities on the plate came from
 };
+// A run keeps a transcript and corrected wells only when the densities are the reader's:
+// for any other source they are left out, whatever the origin holds.
 NewRun MakeNewRun(const Workspace& workspace, const CalcRun& run, const RunOrigin& origin);
 
 // YYYY-MM-DDTHH:MM:SS, the archive's way of writing a time.

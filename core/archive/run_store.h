@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/project/density_provenance.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -16,21 +18,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What one finished plate puts into the archive.
-struct NewRun {
-    std::string project;     // the bytes a save writes now (Windows-1251 .qdn)
-    std::string calcJson;    // the calculation as `quvo-cli calc` prints it
-    bool valid = true;       // the calculation showed no message
-    int kit = 0;             // 1..6
-    std::string material;    // "serum" or "milk"
-    std::string operatorName;
-    std::optional<std::string> lot; // kit lot
-    std::string file;        // the project file's name without folder; may be empty
+// What the archive knows of a run beside its files: what a listing shows, a filter
+// selects and a run entry's hash covers.
+struct RunFacts {
     std::string at;          // YYYY-MM-DDTHH:MM:SS, local time
-    std::string transcript;  // the reader's raw transcript; may be empty
+    int kit = 0;             // a number of the kit table
+    std::string material;    // "serum" or "milk"
+    std::optional<std::string> lot; // kit lot
+    std::string operatorName;
+    bool valid = true;       // the calculation showed no message
+    std::string file;        // the project file's name without folder; may be empty
     std::vector<std::string> samples; // the sample list's names, in list order
+
+    friend bool operator==(const RunFacts&, const RunFacts&) = default;
 };
 
+// What one finished plate puts into the archive.
+struct NewRun {
+    RunFacts facts;
+    std::string project;  // the bytes a save writes now (Windows-1251 .qdn)
+    std::string calcJson; // the calculation as `quvo-cli calc` prints it
+    // Where the densities came from; the transcript is the acquisition's behind them, or
+    // empty when none is.
+    DensityProvenance densities;
+};
 struct RecordOutcome {
     std::int64_t run = 0;
     bool added = true; // false: the same content was stored before as `run`
@@ -46,15 +57,11 @@ enum class ExcludeOutcome {
 // A stored run as listed and charted.
 struct RunSummary {
     std::int64_t run = 0;
-    std::string at;
-    int kit = 0;
-    std::string material;
-    std::optional<std::string> lot;
-    std::string operatorName;
-    bool valid = true;
+    RunFacts facts;
+    // Unknown for a run stored before the archive kept it; `corrected` only for Reader.
+    DensitySource densities = DensitySource::Unknown;
+    std::vector<std::string> corrected;
     bool excluded = false;
-    std::string file;
-    std::vector<std::string> samples;
 };
 
 // Everything stored for a run, with its place in the hash chain.

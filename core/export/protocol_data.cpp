@@ -34,6 +34,7 @@ ProtocolData MakeProtocolData(const Workspace& workspace, const CalcRun& run, co
     data.operatorName = workspace.parameters.operatorName;
     data.date = context.date;
     data.fileName = context.fileName;
+    data.densities = DensityProvenanceText(context.densities);
     ForEachWell([&](int column, int row) {
         ProtocolWell& well = data.plate[static_cast<std::size_t>(column - 1)][static_cast<std::size_t>(row - 1)];
         well.code = workspace.layout.plateMap.cell(column, row);

@@ -4,6 +4,7 @@
 #include "core/calc/well_result.h"
 #include "core/export/used_wells.h"
 #include "core/plate/plate.h"
+#include "core/project/density_provenance.h"
 #include "core/project/workspace.h"
 
 #include <array>
@@ -34,6 +35,7 @@ struct ProtocolContext {
     std::string date;      // as the operator's locale writes it
     std::string fileName;  // the project file's name
     std::optional<ArchiveStamp> archive;
+    DensityProvenance densities; // where the densities came from; as opened unless told
 };
 
 // Everything the printed protocol shows, already as texts: the drawing only draws.
@@ -43,6 +45,7 @@ struct ProtocolData {
     std::string operatorName;
     std::string date;
     std::string fileName;
+    std::string densities; // the line under the file's: DensityProvenanceText
     // Index [column - 1][row - 1], as the plate's other grids.
     std::array<std::array<ProtocolWell, kPlateRows>, kPlateColumns> plate{};
     std::vector<std::string> labels;    // the result labels on show, in window order

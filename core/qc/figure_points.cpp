@@ -97,7 +97,7 @@ std::vector<QcPoint> FigurePoints(const std::vector<ArchivedCalc>& runs, LabelId
         if (!text)
             continue;
         if (const auto value = FigureValue(*text))
-            points.push_back({summary.run, summary.at, *value, summary.valid});
+            points.push_back({summary.run, summary.facts.at, *value, summary.facts.valid});
     }
     return points;
 }

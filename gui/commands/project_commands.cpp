@@ -192,6 +192,7 @@ quvo::ProtocolData ProjectCommands::protocolData(const quvo::CalcRun& run)
     if (!m_document.path().isEmpty())
         context.fileName = QFileInfo(m_document.path()).fileName().toStdString();
     context.archive = m_archive.stamp(m_document.workspace(), run);
+    context.densities = m_document.densityProvenance();
     return quvo::MakeProtocolData(m_document.workspace(), run, context);
 }
 

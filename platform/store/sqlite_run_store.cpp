@@ -48,6 +48,13 @@ constexpr std::array<std::string_view, SqliteRunStore::kSchemaVersion> kMigratio
         reason TEXT NOT NULL
     );
     )",
+    // 2: where a run's densities came from, and which kind of chain entry covers the run
+    // (RunEntryKind): the runs stored before keep kind 1 and read as "unknown".
+    R"(
+    ALTER TABLE runs ADD COLUMN entry_kind INTEGER NOT NULL DEFAULT 1;
+    ALTER TABLE runs ADD COLUMN densities TEXT NOT NULL DEFAULT 'unknown';
+    ALTER TABLE runs ADD COLUMN corrected BLOB NOT NULL DEFAULT x'';
+    )",
 };
 
 std::string_view Reason(sqlite3* db)
@@ -206,23 +213,55 @@ Head ChainHead(sqlite3* db, const std::string& path)
     return {head.integer(0), head.bytes(1)};
 }
 
-constexpr std::string_view kSummaryColumns =
-    "r.id, r.at, r.kit, r.material, r.lot, r.operator, r.valid, r.file, r.samples, e.run IS NOT NULL";
-constexpr int kSummaryColumnCount = 10;
+// A run's facts, read and written in this column order everywhere.
+constexpr std::string_view kFactColumns = "r.at, r.kit, r.material, r.lot, r.operator, r.valid, r.file, r.samples";
+constexpr int kFactColumnCount = 8;
+
+// The facts from the row's columns kFactColumns, the first at `first`. A samples column
+// that is no list reads as no samples (verify() compares it with the list encoded again).
+RunFacts ReadFacts(const Statement& row, int first)
+{
+    RunFacts facts;
+    facts.at = row.bytes(first);
+    facts.kit = static_cast<int>(row.integer(first + 1));
+    facts.material = row.bytes(first + 2);
+    facts.lot = row.optional(first + 3);
+    facts.operatorName = row.bytes(first + 4);
+    facts.valid = row.integer(first + 5) != 0;
+    facts.file = row.bytes(first + 6);
+    facts.samples = DecodeTextList(row.bytes(first + 7)).value_or(std::vector<std::string>{});
+    return facts;
+}
+
+// The density source and the corrected wells, from the columns "r.densities, r.corrected"
+// at `first`; nothing when either is unreadable.
+struct StoredDensities {
+    DensitySource source = DensitySource::Unknown;
+    std::vector<std::string> corrected;
+};
+std::optional<StoredDensities> ReadDensities(const Statement& row, int first)
+{
+    const auto source = DensitySourceFromKey(row.bytes(first));
+    auto corrected = DecodeTextList(row.bytes(first + 1));
+    if (!source || !corrected)
+        return std::nullopt;
+    return StoredDensities{*source, std::move(*corrected)};
+}
+
+const std::string kSummaryColumns =
+    "r.id, " + std::string(kFactColumns) + ", r.densities, r.corrected, e.run IS NOT NULL";
+constexpr int kSummaryColumnCount = 1 + kFactColumnCount + 3;
 
 RunSummary ReadSummary(const Statement& row)
 {
     RunSummary summary;
     summary.run = row.integer(0);
-    summary.at = row.bytes(1);
-    summary.kit = static_cast<int>(row.integer(2));
-    summary.material = row.bytes(3);
-    summary.lot = row.optional(4);
-    summary.operatorName = row.bytes(5);
-    summary.valid = row.integer(6) != 0;
-    summary.file = row.bytes(7);
-    summary.samples = DecodeTextList(row.bytes(8)).value_or(std::vector<std::string>{});
-    summary.excluded = row.integer(9) != 0;
+    summary.facts = ReadFacts(row, 1);
+    if (const auto densities = ReadDensities(row, 1 + kFactColumnCount)) {
+        summary.densities = densities->source;
+        summary.corrected = densities->corrected;
+    }
+    summary.excluded = row.integer(kSummaryColumnCount - 1) != 0;
     return summary;
 }
 
@@ -230,7 +269,7 @@ RunSummary ReadSummary(const Statement& row)
 // summary's.
 std::string FilterQuery(const RunFilter& filter, std::string_view extra)
 {
-    std::string sql = "SELECT " + std::string(kSummaryColumns) + std::string(extra)
+    std::string sql = "SELECT " + kSummaryColumns + std::string(extra)
                       + " FROM runs r LEFT JOIN exclusions e ON e.run = r.id WHERE 1";
     if (filter.kit)
         sql += " AND r.kit = :kit";
@@ -276,7 +315,7 @@ std::optional<StoredRun> ReadStored(sqlite3* db, const std::string& path, std::s
 {
     ReadTransaction transaction(db, path);
     Statement query(db, path,
-                    "SELECT " + std::string(kSummaryColumns) + std::string(kStoredColumns)
+                    "SELECT " + kSummaryColumns + std::string(kStoredColumns)
                         + " FROM runs r LEFT JOIN exclusions e ON e.run = r.id JOIN chain c ON c.seq = r.seq WHERE "
                         + std::string(where));
     bind(query);
@@ -375,18 +414,22 @@ RecordOutcome SqliteRunStore::record(const NewRun& run)
             id = last.integer(0) + 1;
     }
     const std::int64_t seq = head.seq + 1;
-    const std::string hash = Sha256Hex(RunEntryBytes(id, run, contentHash, head.hash));
+    const std::string hash = Sha256Hex(RunEntryBytes(kCurrentRunEntryKind, id, run, contentHash, head.hash));
 
     Statement entry(db, m_path, "INSERT INTO chain (seq, hash) VALUES (?, ?)");
     entry.bind(1, seq).bindText(2, hash).step();
+    const RunFacts& facts = run.facts;
     Statement insert(db, m_path,
                      "INSERT INTO runs (id, seq, at, kit, material, lot, operator, valid, file, samples, sample_key,"
-                     " project, calc_json, transcript, content_hash) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, id).bind(2, seq).bindText(3, run.at).bind(4, run.kit).bindText(5, run.material);
-    insert.bindOptional(6, run.lot).bindText(7, run.operatorName).bind(8, run.valid ? 1 : 0).bindText(9, run.file);
-    insert.bindBlob(10, EncodeTextList(run.samples)).bindBlob(11, SampleSearchKey(run.samples));
-    insert.bindBlob(12, run.project).bindBlob(13, run.calcJson).bindBlob(14, run.transcript);
-    insert.bindText(15, contentHash).step();
+                     " project, calc_json, transcript, content_hash, entry_kind, densities, corrected)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, id).bind(2, seq).bindText(3, facts.at).bind(4, facts.kit).bindText(5, facts.material);
+    insert.bindOptional(6, facts.lot).bindText(7, facts.operatorName).bind(8, facts.valid ? 1 : 0);
+    insert.bindText(9, facts.file).bindBlob(10, EncodeTextList(facts.samples)).bindBlob(11, SampleSearchKey(facts.samples));
+    insert.bindBlob(12, run.project).bindBlob(13, run.calcJson).bindBlob(14, run.densities.transcript);
+    insert.bindText(15, contentHash).bind(16, static_cast<std::int64_t>(kCurrentRunEntryKind));
+    insert.bindText(17, DensitySourceKey(run.densities.source)).bindBlob(18, EncodeTextList(run.densities.corrected));
+    insert.step();
     transaction.commit();
     return {id, true, hash};
 }
@@ -469,11 +512,15 @@ ChainCheck SqliteRunStore::verify() const
     // Every entry again from what is stored, in chain order; the first that does not give
     // its stored hash is where the archive was changed.
     Statement entries(db, m_path,
-                      "SELECT c.seq, c.hash, r.id, r.at, r.kit, r.material, r.lot, r.operator, r.valid, r.file,"
-                      " r.samples, r.sample_key, r.project, r.calc_json, r.transcript, r.content_hash,"
-                      " e.run, e.at, e.reason"
-                      " FROM chain c LEFT JOIN runs r ON r.seq = c.seq LEFT JOIN exclusions e ON e.seq = c.seq"
-                      " ORDER BY c.seq");
+                      "SELECT c.seq, c.hash, r.id, " + std::string(kFactColumns)
+                          + ", r.sample_key, r.project, r.calc_json, r.transcript, r.content_hash, r.entry_kind,"
+                            " r.densities, r.corrected, e.run, e.at, e.reason"
+                            " FROM chain c LEFT JOIN runs r ON r.seq = c.seq LEFT JOIN exclusions e ON e.seq = c.seq"
+                            " ORDER BY c.seq");
+    constexpr int kSampleKey = 3 + kFactColumnCount;
+    constexpr int kProject = kSampleKey + 1, kCalcJson = kSampleKey + 2, kTranscript = kSampleKey + 3;
+    constexpr int kContentHash = kSampleKey + 4, kEntryKind = kSampleKey + 5, kDensities = kSampleKey + 6;
+    constexpr int kExcluded = kSampleKey + 8, kExcludedAt = kSampleKey + 9, kReason = kSampleKey + 10;
     std::int64_t expectedSeq = 1;
     std::string previous;
     std::int64_t lastRun = 0;
@@ -486,28 +533,34 @@ ChainCheck SqliteRunStore::verify() const
         if (!entries.isNull(2)) {
             NewRun run;
             subject = entries.integer(2);
-            run.at = entries.bytes(3);
-            run.kit = static_cast<int>(entries.integer(4));
-            run.material = entries.bytes(5);
-            run.lot = entries.optional(6);
-            run.operatorName = entries.bytes(7);
-            run.valid = entries.integer(8) != 0;
-            run.file = entries.bytes(9);
-            const auto samples = DecodeTextList(entries.bytes(10));
-            run.samples = samples.value_or(std::vector<std::string>{});
-            run.project = entries.bytes(12);
-            run.calcJson = entries.bytes(13);
-            run.transcript = entries.bytes(14);
-            const std::string contentHash = entries.bytes(15);
+            run.facts = ReadFacts(entries, 3);
+            run.project = entries.bytes(kProject);
+            run.calcJson = entries.bytes(kCalcJson);
+            run.densities.transcript = entries.bytes(kTranscript);
+            const std::string contentHash = entries.bytes(kContentHash);
+            const std::int64_t kind = entries.integer(kEntryKind);
+            const auto densities = ReadDensities(entries, kDensities);
+            if (densities) {
+                run.densities.source = densities->source;
+                run.densities.corrected = densities->corrected;
+            }
+            // A run of the first kind predates the density columns: they must say nothing,
+            // since no hash covers them.
+            const bool densitiesFit = densities
+                && (kind == static_cast<int>(RunEntryKind::WithProvenance)
+                    || (kind == static_cast<int>(RunEntryKind::BeforeProvenance)
+                        && densities->source == DensitySource::Unknown && densities->corrected.empty()));
             detail = "запуск " + std::to_string(subject) + " изменен";
-            // The search key and the content hash follow from the rest; a changed one is a change too.
-            if (samples && entries.bytes(11) == SampleSearchKey(run.samples)
+            // The samples' bytes, the search key and the content hash follow from the rest;
+            // a changed one is a change too.
+            if (densitiesFit && entries.bytes(3 + kFactColumnCount - 1) == EncodeTextList(run.facts.samples)
+                && entries.bytes(kSampleKey) == SampleSearchKey(run.facts.samples)
                 && contentHash == Sha256Hex(ContentBytes(run.project, run.calcJson)))
-                computed = Sha256Hex(RunEntryBytes(subject, run, contentHash, previous));
-        } else if (!entries.isNull(16)) {
-            subject = entries.integer(16);
+                computed = Sha256Hex(RunEntryBytes(static_cast<RunEntryKind>(kind), subject, run, contentHash, previous));
+        } else if (!entries.isNull(kExcluded)) {
+            subject = entries.integer(kExcluded);
             detail = "исключение запуска " + std::to_string(subject) + " изменено";
-            computed = Sha256Hex(ExclusionEntryBytes(subject, entries.bytes(18), entries.bytes(17), previous));
+            computed = Sha256Hex(ExclusionEntryBytes(subject, entries.bytes(kReason), entries.bytes(kExcludedAt), previous));
         } else {
             subject = lastRun + 1;
             detail = "запись " + std::to_string(seq) + " цепочки без содержимого";

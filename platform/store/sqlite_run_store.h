@@ -16,7 +16,7 @@ namespace quvo {
 class SqliteRunStore final : public RunStore {
 public:
     // The schema this program writes.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // How long a writer waits for another one before it gives up.
     static constexpr int kBusyTimeoutMs = 10'000;
 

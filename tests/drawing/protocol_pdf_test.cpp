@@ -55,6 +55,7 @@ ProtocolData SmallProtocol()
     data.operatorName = "Иванова А. Б.";
     data.date = "08.12.2026";
     data.fileName = "плашка-7.qdn";
+    data.densities = DensityProvenanceText({DensitySource::Reader, {"A3", "B5"}, {}});
     for (auto& column : data.plate)
         for (ProtocolWell& well : column)
             well = {std::string(kEmptyWell), WellClass::Empty};
@@ -143,6 +144,15 @@ TEST_F(ProtocolPdfTest, HoldsEveryTextAsText)
         EXPECT_THAT(text, HasSubstr(expected));
     // Row A, B, ... of the picture carry the wells' codes.
     EXPECT_THAT(text, HasSubstr("1.2"));
+    // Where the densities came from: the line after the file's, before the plate, whole.
+    const std::size_t file = text.find("Файл:");
+    const std::size_t densities = text.find("Оптические плотности:");
+    ASSERT_NE(densities, std::string::npos) << text;
+    EXPECT_LT(file, densities);
+    EXPECT_LT(densities, text.find("Роспись плашки"));
+    const std::size_t lineEnd = text.find('\n', densities);
+    EXPECT_THAT(text.substr(densities, lineEnd - densities), HasSubstr("ридер, исправлены вручную: A3, B5"));
+    EXPECT_EQ(text.find('\n', file), text.rfind('\n', densities)) << "one line apart";
     EXPECT_THAT(text, Not(HasSubstr("Результат действителен")));
 }
 

@@ -42,19 +42,21 @@ public:
 
     // Stores a run of the start-up project with this operator, kit, time and samples.
     std::int64_t add(const std::string& operatorName, int kit, const std::string& at,
-                     const std::vector<std::string>& samples, const std::map<std::string, std::string>& labels = {})
+                     const std::vector<std::string>& samples, const std::map<std::string, std::string>& labels = {},
+                     const DensityProvenance& densities = {})
     {
         Workspace workspace = StartupWorkspace();
         workspace.parameters.operatorName = operatorName;
         NewRun run;
         run.project = SaveProjectFile(workspace);
         run.calcJson = CalcJsonWithLabels(kit, labels);
-        run.kit = kit;
-        run.material = "serum";
-        run.operatorName = operatorName;
-        run.file = operatorName + ".qdn";
-        run.at = at;
-        run.samples = samples;
+        run.facts.kit = kit;
+        run.facts.material = "serum";
+        run.facts.operatorName = operatorName;
+        run.facts.file = operatorName + ".qdn";
+        run.facts.at = at;
+        run.facts.samples = samples;
+        run.densities = densities;
         return SqliteRunStore(m_path).record(run).run;
     }
 

@@ -42,10 +42,10 @@ private slots:
         quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
         const auto runs = store.runs({});
         QCOMPARE(runs.size(), std::size_t{2});
-        QCOMPARE(runs[0].operatorName, std::string("Иванов"));
-        QCOMPARE(runs[0].kit, 1);
-        QCOMPARE(runs[0].samples, std::vector<std::string>{"Проба №1"});
-        QVERIFY(runs[0].valid);
+        QCOMPARE(runs[0].facts.operatorName, std::string("Иванов"));
+        QCOMPARE(runs[0].facts.kit, 1);
+        QCOMPARE(runs[0].facts.samples, std::vector<std::string>{"Проба №1"});
+        QVERIFY(runs[0].facts.valid);
         QVERIFY(store.run(1)->calcJson.find("\"D2\":") != std::string::npos);
         QVERIFY(!store.verify().firstBroken);
     }

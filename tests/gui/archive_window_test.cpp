@@ -34,8 +34,10 @@ private slots:
         QVERIFY(m_program.exposed());
         m_archive.emplace(m_program.archive());
         m_runs[0] = m_archive->add("Иванов", 1, "2026-03-01T09:00:00", {"Корова 7", "Бык"});
-        m_runs[1] = m_archive->add("Петров", 4, "2026-03-02T10:00:00", {"корова 12"});
-        m_runs[2] = m_archive->add("Сидоров", 4, "2026-03-05T11:00:00", {"Овца"});
+        m_runs[1] = m_archive->add("Петров", 4, "2026-03-02T10:00:00", {"корова 12"}, {},
+                                   {quvo::DensitySource::Typed, {}, {}});
+        m_runs[2] = m_archive->add("Сидоров", 4, "2026-03-05T11:00:00", {"Овца"}, {},
+                                   {quvo::DensitySource::Reader, {"A3", "B5"}, "0 > E\\n\\r\n"});
         Component<QAction>(m_program.frame(), "ArchiveAction")->trigger();
         m_window = Component<quvo::gui::ArchiveWindow>(m_program.frame(), "ArchiveWindow");
         QVERIFY(m_window->isVisible());
@@ -56,6 +58,11 @@ private slots:
         for (int column = 0; column < first.size(); ++column)
             QCOMPARE(m_table->item(0, column)->text(), first[column]);
         QCOMPARE(m_table->item(2, 3)->text(), QStringLiteral("Сидоров"));
+        // Where each run's densities came from.
+        QCOMPARE(m_table->horizontalHeaderItem(6)->text(), QStringLiteral("Плотности"));
+        QCOMPARE(m_table->item(0, 6)->text(), QStringLiteral("из файла"));
+        QCOMPARE(m_table->item(1, 6)->text(), QStringLiteral("вручную"));
+        QCOMPARE(m_table->item(2, 6)->text(), QStringLiteral("ридер, исправлены: A3, B5"));
     }
 
     void filters_data()

@@ -6,10 +6,12 @@
 #include "tests/apps/cli/cli_test_support.h"
 
 #include "core/calc/calculation.h"
+#include "core/plate/plate.h"
 #include "core/project/project_file.h"
 #include "platform/store/sqlite_run_store.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -19,20 +21,12 @@
 namespace quvo::cli {
 namespace {
 
-class CliArchive : public test::TempFolderTest {
+class CliArchive : public test::CliTest {
 protected:
     void SetUp() override
     {
-        test::TempFolderTest::SetUp();
+        test::CliTest::SetUp();
         m_archive = "--archive=" + path("runs.sqlite");
-    }
-
-    int run(const std::string& command, Arguments arguments)
-    {
-        m_out.str("");
-        m_err.str("");
-        const Context context{',', m_out, m_err};
-        return RunNamedCommand(command, context, arguments).value_or(-1);
     }
 
     // A kit 01 plate; `number` varies a density so that each is another content.
@@ -43,12 +37,10 @@ protected:
         workspace.calculation.densities.setCell(1, 1, "1," + std::to_string(number));
         if (!complete)
             workspace.calculation.densities.setCell(2, 4, "");
-        return write(name, SaveProjectFile(workspace));
+        return saveProject(name, workspace);
     }
 
     std::string m_archive;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
 };
 
 TEST_F(CliArchive, RecordPrintsTheRunAndDedupes)
@@ -64,7 +56,7 @@ TEST_F(CliArchive, RecordPrintsTheRunAndDedupes)
     EXPECT_EQ(run("runs", {m_archive, "--kit=01", "--sample=зорька", "--to=2026-03-01"}), kExitOk) << m_err.str();
     EXPECT_EQ(m_out.str(),
               R"([{"run":1,"at":"2026-03-01T10:00:00","kit":1,"material":"serum","lot":"L-7","operator":"Сидоров",)"
-              R"("valid":false,"excluded":false,"file":"a.qdn","samples":["Корова Зорька"]}])"
+              R"("valid":false,"excluded":false,"file":"a.qdn","samples":["Корова Зорька"],"densities":"file","corrected":[]}])"
               "\n");
     EXPECT_EQ(run("runs", {m_archive, "--kit=4"}), kExitOk);
     EXPECT_EQ(m_out.str(), "[]\n");
@@ -161,6 +153,122 @@ TEST_F(CliArchive, StampOfTheArchivedPlate)
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->runId, "1");
     EXPECT_EQ(stamp->hash, SqliteRunStore(path("runs.sqlite")).run(1)->hash);
+}
+
+// An archive written before runs kept where their densities came from, with the plates
+// it holds: the plate as `quvo-cli read` saved it (decimal point) and the transcript of
+// that reading.
+std::string SchemaOne(const std::string& name)
+{
+    return std::string(QUVO_TEST_DATA) + "/archive_schema1/" + name;
+}
+
+using Json = nlohmann::json;
+
+// Where the densities came from, as `record` finds it and `runs` lists it.
+TEST_F(CliArchive, RecordKeepsWhereTheDensitiesCameFrom)
+{
+    Workspace read = StartupWorkspace();
+    ASSERT_EQ(OpenProjectFile(Contents(SchemaOne("read.qdn")), '.', read), std::nullopt);
+    // A well the reading wrote, typed over afterwards.
+    std::string typedWell;
+    Workspace typedOver = read;
+    ForEachWell([&](int column, int row) {
+        if (typedWell.empty() && column == 3 && read.layout.plateMap.cell(column, row) != kEmptyWell) {
+            typedWell = WellName(column, row);
+            typedOver.calculation.densities.setCell(column, row, "9.999");
+        }
+    });
+    ASSERT_FALSE(typedWell.empty());
+    const std::string transcript = Contents(SchemaOne("transcript.txt"));
+
+    struct Case {
+        const char* name;
+        const Workspace& plate;
+        bool withTranscript;
+        const char* densities;
+        std::vector<std::string> corrected;
+    };
+    const Case cases[] = {
+        {"no transcript", read, false, "file", {}},
+        {"transcript, densities as read", read, true, "reader", {}},
+        {"transcript, one well typed over", typedOver, true, "reader", {typedWell}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = path(std::string(c.name) + ".sqlite");
+        Arguments arguments{saveProject("plate.qdn", c.plate), "--archive=" + archive};
+        if (c.withTranscript)
+            arguments.push_back("--transcript=" + SchemaOne("transcript.txt"));
+        ASSERT_EQ(run("record", arguments, '.'), kExitOk) << m_err.str();
+        ASSERT_EQ(run("runs", {"--archive=" + archive}), kExitOk) << m_err.str();
+        const Json runs = Json::parse(m_out.str());
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0]["densities"], c.densities);
+        EXPECT_EQ(runs[0]["corrected"].get<std::vector<std::string>>(), c.corrected);
+        // The transcript is kept only with the densities it produced.
+        EXPECT_EQ(SqliteRunStore(archive).run(1)->transcript, c.withTranscript ? transcript : "");
+    }
+}
+
+// A transcript that cannot be read or does not add up to a plate: nothing is recorded.
+TEST_F(CliArchive, RecordRefusesATranscriptThatDoesNotAddUp)
+{
+    const std::string transcript = Contents(SchemaOne("transcript.txt"));
+    struct Case {
+        const char* name;
+        std::string file;
+        int status;
+        const char* message; // a part of it
+    };
+    const Case cases[] = {
+        {"missing", path("missing.txt"), kExitUsage, "missing.txt"},
+        {"broken off", write("half.txt", transcript.substr(0, transcript.size() / 2)), kExitError, "half.txt: "},
+        {"no transcript", write("notes.txt", "Плашка 7\n"), kExitError, "строка 1"},
+    };
+    const std::string project = saveProject("read.qdn", [] {
+        Workspace read = StartupWorkspace();
+        EXPECT_EQ(OpenProjectFile(Contents(SchemaOne("read.qdn")), '.', read), std::nullopt);
+        return read;
+    }());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run("record", {project, m_archive, "--transcript=" + c.file}, '.'), c.status);
+        EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+        EXPECT_EQ(m_out.str(), "");
+        EXPECT_FALSE(std::filesystem::exists(path("runs.sqlite")));
+    }
+}
+
+// The archive of schema 1 goes on: it verifies as it did, its runs read as "unknown", its
+// plates recorded again are its own runs, new runs chain after them.
+TEST_F(CliArchive, ArchiveOfSchemaOneGoesOn)
+{
+    std::filesystem::copy_file(SchemaOne("archive.sqlite"), path("runs.sqlite"));
+    ASSERT_EQ(run("verify-archive", {m_archive}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_out.str(), "runs 3\nhead 9a259dac2bd23398938122cadfde1ca876a14b6221cdb96d1ccd417112d4ec40\n");
+    ASSERT_EQ(run("runs", {m_archive}), kExitOk);
+    for (const Json& listed : Json::parse(m_out.str())) {
+        EXPECT_EQ(listed["densities"], "unknown") << listed.dump();
+        EXPECT_EQ(listed["corrected"], Json::array()) << listed.dump();
+    }
+
+    EXPECT_EQ(run("record", {std::string(QUVO_TEST_DATA) + "/project_kit04_comma.qdn", m_archive}, '.'), kExitOk)
+        << m_err.str();
+    EXPECT_EQ(m_out.str(), "1 (already archived)\n");
+    EXPECT_EQ(run("record", {SchemaOne("read.qdn"), m_archive, "--transcript=" + SchemaOne("transcript.txt")}, '.'),
+              kExitOk);
+    EXPECT_EQ(m_out.str(), "2 (already archived)\n");
+
+    ASSERT_EQ(run("record", {plate("new.qdn"), m_archive}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_out.str(), "4\n");
+    ASSERT_EQ(run("verify-archive", {m_archive}), kExitOk) << m_err.str();
+    EXPECT_EQ(m_out.str(), "runs 4\nhead " + SqliteRunStore(path("runs.sqlite")).run(4)->hash + "\n");
+    ASSERT_EQ(run("runs", {m_archive}), kExitOk);
+    const Json runs = Json::parse(m_out.str());
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[3]["densities"], "file");
+    EXPECT_EQ(runs[1]["densities"], "unknown") << "recording it again changes nothing stored";
 }
 
 // The program itself, with the archive from the environment.

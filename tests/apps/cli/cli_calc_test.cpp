@@ -1,6 +1,7 @@
 // `quvo-cli calc` and the JSON it prints.
 #include "core/calc/calc_json.h"
 #include "apps/cli/cli.h"
+#include "tests/apps/cli/cli_test_support.h"
 #include "tests/core/calc/calc_test_support.h"
 
 #include "core/kits/fill.h"
@@ -8,9 +9,6 @@
 #include "core/project/project_file.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace quvo::testing_calc {
 namespace {
@@ -34,35 +32,13 @@ Workspace Kit02Project(std::string_view cPlus = "0,2")
     return workspace;
 }
 
-class CliCalc : public ::testing::Test {
+class CliCalc : public test::CliTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path()
-            / ("quvo-calc-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    std::string save(const Workspace& workspace) { return saveProject("project.qdn", workspace); }
 
-    std::string save(const Workspace& workspace)
-    {
-        const std::string path = (m_folder / "project.qdn").string();
-        std::ofstream(path, std::ios::binary) << SaveProjectFile(workspace);
-        return path;
-    }
-
-    int run(const cli::Arguments& arguments)
-    {
-        const cli::Context context{',', m_out, m_err};
-        return cli::RunCalc(context, arguments);
-    }
+    int run(const cli::Arguments& arguments) { return CliTest::run("calc", arguments); }
 
     Json output() const { return Json::parse(m_out.str()); }
-
-    std::filesystem::path m_folder;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
 };
 
 TEST_F(CliCalc, PrintsOneObjectWithItsKeysInOrder)

@@ -55,18 +55,9 @@ struct ExportCase {
 
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
-class CliExport : public test::TempFolderTest, public testing::WithParamInterface<ExportCase> {
+class CliExport : public test::CliTest, public testing::WithParamInterface<ExportCase> {
 protected:
-    int run(const Arguments& arguments)
-    {
-        m_out.str("");
-        m_err.str("");
-        const Context context{',', m_out, m_err};
-        return RunExport(context, arguments);
-    }
-
-    std::ostringstream m_out;
-    std::ostringstream m_err;
+    int run(const Arguments& arguments) { return CliTest::run("export", arguments); }
 };
 
 TEST_P(CliExport, WritesTheTableOrRefuses)

@@ -7,11 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
-#include <sys/wait.h>
 
 namespace quvo::cli {
 namespace {
@@ -34,18 +30,9 @@ Workspace LaidOutProject()
     return workspace;
 }
 
-class CliFill : public test::TempFolderTest {
+class CliFill : public test::CliTest {
 protected:
-    int run(const Arguments& arguments, char separator = ',')
-    {
-        m_out.str("");
-        m_err.str("");
-        const Context context{separator, m_out, m_err};
-        return RunFill(context, arguments);
-    }
-
-    std::ostringstream m_out;
-    std::ostringstream m_err;
+    int run(const Arguments& arguments, char separator = ',') { return CliTest::run("fill", arguments, separator); }
 };
 
 TEST_F(CliFill, UnchangedProjectRoundTripsByteForByte)
@@ -153,45 +140,28 @@ TEST_F(CliFill, UnwritableOutputIsAFileError)
 
 // --- the real program ---
 
-int RunProgram(const std::string& commandLine)
-{
-    const int status = std::system(commandLine.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 TEST_F(CliFill, ProgramRoundTripsThroughStandardOutput)
 {
     const std::string saved = SaveProjectFile(LaidOutProject());
     const std::string input = write("in.qdn", saved);
-    const std::string command = Quoted(QUVO_CLI) + " --decimal-separator=, fill " + Quoted(input);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    const int status = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), kExitOk);
-    EXPECT_EQ(output, saved);
+    const test::ShellRun program = RunProgram("fill " + test::ShellQuoted(input));
+    EXPECT_EQ(program.status, kExitOk);
+    EXPECT_EQ(program.out, saved);
 }
 
 TEST_F(CliFill, ProgramExitStatuses)
 {
-    const std::string program = Quoted(QUVO_CLI) + " --decimal-separator=, fill ";
     const std::string good = write("in.qdn", SaveProjectFile(LaidOutProject()));
     const std::string bad = write("bad.qdn", "\r\n0\r\n");
     const std::string quiet = " 2>/dev/null";
+    auto fill = [&](const std::string& arguments) { return RunProgram("fill " + arguments + quiet).status; };
 
-    EXPECT_EQ(RunProgram(program + Quoted(good) + " -o " + Quoted(path("out.qdn")) + quiet), kExitOk);
+    EXPECT_EQ(fill(test::ShellQuoted(good) + " -o " + test::ShellQuoted(path("out.qdn"))), kExitOk);
     EXPECT_EQ(Contents(path("out.qdn")), Contents(good));
-    EXPECT_EQ(RunProgram(program + Quoted(bad) + " -o " + Quoted(path("bad-out.qdn")) + quiet), kExitError);
+    EXPECT_EQ(fill(test::ShellQuoted(bad) + " -o " + test::ShellQuoted(path("bad-out.qdn"))), kExitError);
     EXPECT_FALSE(std::filesystem::exists(path("bad-out.qdn")));
-    EXPECT_EQ(RunProgram(program + Quoted(path("missing.qdn")) + quiet), kExitUsage);
-    EXPECT_EQ(RunProgram(program + quiet), kExitUsage);
+    EXPECT_EQ(fill(test::ShellQuoted(path("missing.qdn"))), kExitUsage);
+    EXPECT_EQ(fill(""), kExitUsage);
 }
 
 } // namespace

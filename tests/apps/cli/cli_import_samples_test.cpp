@@ -31,25 +31,17 @@ Workspace PlateWithLongList()
 
 std::string Fixture(const std::string& name) { return std::string(QUVO_TEST_DATA) + "/samples/" + name; }
 
-class CliImportSamples : public test::TempFolderTest {
+class CliImportSamples : public test::CliTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
-        m_project = write("plate.qdn", SaveProjectFile(PlateWithLongList()));
+        CliTest::SetUp();
+        m_project = saveProject("plate.qdn", PlateWithLongList());
     }
 
-    int run(const Arguments& arguments)
-    {
-        m_out.str("");
-        m_err.str("");
-        const Context context{',', m_out, m_err};
-        return RunImportSamples(context, arguments);
-    }
+    int run(const Arguments& arguments) { return CliTest::run("import-samples", arguments); }
 
     std::string m_project;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
 };
 
 struct AcceptedCase {
@@ -148,9 +140,8 @@ TEST_F(CliImportSamples, TakesExactlyTheProjectAndTheSamplesFile)
 
 TEST_F(CliImportSamples, ProgramRunsByName)
 {
-    const std::string command = test::ShellQuoted(QUVO_CLI) + " import-samples " + test::ShellQuoted(m_project) + " "
-        + test::ShellQuoted(Fixture("cp1251.csv"));
-    const test::ShellRun program = test::RunShell(command);
+    const test::ShellRun program
+        = RunProgram("import-samples " + test::ShellQuoted(m_project) + " " + test::ShellQuoted(Fixture("cp1251.csv")));
     EXPECT_EQ(program.status, kExitOk);
     Workspace opened = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(program.out, ',', opened), std::nullopt);

@@ -45,12 +45,13 @@ struct Recorded {
     Json labels;
 };
 
-class CliQc : public test::TempFolderTest {
+class CliQc : public test::CliTest {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
+        CliTest::SetUp();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_drawing = {ProtocolPdfBytes, QcChartFileBytes};
         m_archive = path("archive.sqlite");
         const char* positives[] = {"0,04", "0,05", "0,03", "0,045", "0,035"};
         for (int i = 0; i < 5; ++i) {
@@ -66,18 +67,8 @@ protected:
         }
     }
 
-    int run(const std::string& command, const Arguments& arguments)
-    {
-        m_out.str("");
-        m_err.str("");
-        const Context context{',', m_out, m_err, {ProtocolPdfBytes, QcChartFileBytes}};
-        return *RunNamedCommand(command, context, arguments);
-    }
-
     std::string m_archive;
     std::vector<Recorded> m_runs; // oldest first
-    std::ostringstream m_out;
-    std::ostringstream m_err;
 };
 
 TEST_F(CliQc, JsonChartsTheFigureOfEveryRunOldestFirst)

@@ -4,45 +4,45 @@
 #include "core/text/conversion.h"
 #include "core/plate/plate.h"
 #include "core/project/project_file.h"
-#include "tests/support/reader_test_support.h"
+#include "tests/apps/cli/cli_test_support.h"
+#include "tests/support/pty_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
 
 namespace quvo::cli {
 namespace {
 
-std::string Contents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-class CliRead : public test::SerialFolderTest {
+// The folder of the test is also the one QUVO_SERIAL_DIR names: COMn in it is port n.
+class CliRead : public test::CliTest {
 protected:
     void SetUp() override
     {
-        SerialFolderTest::SetUp();
+        CliTest::SetUp();
+        if (const char* previous = std::getenv("QUVO_SERIAL_DIR"))
+            m_previousSerialDir = previous;
+        ::setenv("QUVO_SERIAL_DIR", m_folder.c_str(), 1);
         // The start-up project: kit 01 laid out for one sample, most wells empty.
         Workspace workspace = StartupWorkspace();
         ForEachWell([&](int column, int row) { workspace.calculation.densities.setCell(column, row, "9,999"); });
         project = workspace;
-        std::ofstream(path("project.qdn"), std::ios::binary) << SaveProjectFile(workspace);
+        saveProject("project.qdn", workspace);
+    }
+    void TearDown() override
+    {
+        if (m_previousSerialDir)
+            ::setenv("QUVO_SERIAL_DIR", m_previousSerialDir->c_str(), 1);
+        else
+            ::unsetenv("QUVO_SERIAL_DIR");
+        CliTest::TearDown();
     }
 
-    int run(const Arguments& arguments)
-    {
-        out.str("");
-        err.str("");
-        const Context context{',', out, err};
-        return RunRead(context, arguments);
-    }
+    int run(const Arguments& arguments) { return CliTest::run("read", arguments); }
 
     Workspace project = StartupWorkspace();
-    std::ostringstream out;
-    std::ostringstream err;
+    std::optional<std::string> m_previousSerialDir;
 };
 
 // How the reader's answers reach the port.
@@ -129,22 +129,22 @@ TEST_P(CliReadOverPty, SavesExactlyTheReadersValuesOrNothing)
         ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
 
     if (fault == Fault::ShortReading || fault == Fault::Silence) {
-        EXPECT_EQ(status, kExitError) << err.str();
+        EXPECT_EQ(status, kExitError) << m_err.str();
         const std::string message = fault == Fault::Silence
             ? "quvo-cli: Ридер не отвечает 1 с; данные не получены.\n"
             : "quvo-cli: Данные ридера не приняты: получено показаний — 96 (из них не из 5 знаков — 1), ожидалось "
               "96 показаний по 5 знаков. Оптические плотности не записаны.\n";
-        EXPECT_TRUE(err.str().ends_with(message)) << err.str();
+        EXPECT_TRUE(m_err.str().ends_with(message)) << m_err.str();
         EXPECT_FALSE(std::filesystem::exists(path("read.qdn")));
-        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(m_out.str(), "");
         return;
     }
 
-    ASSERT_EQ(status, kExitOk) << err.str();
-    EXPECT_NE(err.str().find(" Данные к обработке : "), std::string::npos) << err.str();
+    ASSERT_EQ(status, kExitOk) << m_err.str();
+    EXPECT_NE(m_err.str().find(" Данные к обработке : "), std::string::npos) << m_err.str();
     const std::string warning = "quvo-cli: Показания ридера, которые не читаются как числа (например, ***** при "
                                 "переполнении), записаны как получены в лунки: " + faultWell + ".\n";
-    EXPECT_EQ(err.str().ends_with(warning), fault == Fault::Overflow) << err.str();
+    EXPECT_EQ(m_err.str().ends_with(warning), fault == Fault::Overflow) << m_err.str();
 
     Workspace read = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(Contents(path("read.qdn")), ',', read), std::nullopt);
@@ -188,8 +188,8 @@ TEST_P(CliReadFailure, ExitsWithTheStatus)
         arguments.push_back(argument);
     }
     EXPECT_EQ(run(arguments), GetParam().status);
-    EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
-    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(m_err.str().find(GetParam().message), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_out.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 namespace quvo::cli {
@@ -46,22 +45,16 @@ struct PdfCase {
 
 void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.name; }
 
-class CliReportPdf : public test::TempFolderTest, public testing::WithParamInterface<PdfCase> {
+class CliReportPdf : public test::CliTest, public testing::WithParamInterface<PdfCase> {
 protected:
     void SetUp() override
     {
-        TempFolderTest::SetUp();
+        CliTest::SetUp();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_drawing = {ProtocolPdfBytes, QcChartFileBytes};
     }
 
-    int run(const Arguments& arguments)
-    {
-        const Context context{',', m_out, m_err, {ProtocolPdfBytes, QcChartFileBytes}};
-        return RunReport(context, arguments);
-    }
-
-    std::ostringstream m_out;
-    std::ostringstream m_err;
+    int run(const Arguments& arguments) { return CliTest::run("report", arguments); }
 };
 
 TEST_P(CliReportPdf, WritesTheProtocolOrRefuses)
@@ -87,6 +80,9 @@ TEST_P(CliReportPdf, WritesTheProtocolOrRefuses)
     EXPECT_THAT(text, HasSubstr("01 - ИФА-набор для выявления антител (парный антиген)"));
     EXPECT_THAT(text, HasSubstr("Сидоров"));
     EXPECT_THAT(text, HasSubstr("плашка 7.qdn")) << "the file name without its folder";
+    EXPECT_THAT(Poppler("pdftotext", "-layout " + test::ShellQuoted(pdf) + " -"),
+                ContainsRegex("Оптические плотности: +из файла"))
+        << "the command reads no reader";
     EXPECT_THAT(text, Not(HasSubstr(m_folder.string())));
     EXPECT_THAT(text, HasSubstr(c.text));
 }
@@ -130,7 +126,9 @@ TEST_F(CliReportPdf, ProgramDrawsWithoutADisplay)
         "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY " + test::ShellQuoted(QUVO_CLI) + " report "
         + test::ShellQuoted(project) + " --format=pdf -o " + test::ShellQuoted(pdf) + " 2>&1");
     EXPECT_EQ(program.status, kExitOk) << program.out;
-    EXPECT_THAT(Poppler("pdftotext", test::ShellQuoted(pdf) + " -"), HasSubstr("Результат действителен"));
+    const std::string text = Poppler("pdftotext", "-layout " + test::ShellQuoted(pdf) + " -");
+    EXPECT_THAT(text, HasSubstr("Результат действителен"));
+    EXPECT_THAT(text, ContainsRegex("Оптические плотности: +из файла"));
 }
 
 } // namespace

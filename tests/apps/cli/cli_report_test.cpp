@@ -7,13 +7,8 @@
 #include "core/report/report.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 namespace quvo {
@@ -21,46 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-}
-
 using test::MeasuredPlate;
 
-class CliReport : public testing::Test {
+class CliReport : public test::CliTest {
 protected:
-    void SetUp() override
-    {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = fs::temp_directory_path() / ("quvo-report-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
+    std::string project(const Workspace& workspace) { return saveProject("plate.qdn", workspace); }
 
-    std::string project(const Workspace& workspace)
-    {
-        const fs::path path = m_folder / "plate.qdn";
-        WriteBytes(path, SaveProjectFile(workspace));
-        return path.string();
-    }
+    std::string reportPath() const { return path("report.txt"); }
 
-    std::string reportPath() const { return (m_folder / "report.txt").string(); }
-
-    int run(const cli::Arguments& arguments)
-    {
-        const cli::Context context{',', m_out, m_err};
-        return cli::RunReport(context, arguments);
-    }
+    int run(const cli::Arguments& arguments) { return CliTest::run("report", arguments); }
 
     // What the program shows after opening the project and pressing "Расчет".
     static std::string ReportAfterCalculation(const std::string& projectBytes)
@@ -70,18 +34,14 @@ protected:
         Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
         return BuildReport(workspace).bytes;
     }
-
-    fs::path m_folder;
-    std::ostringstream m_out;
-    std::ostringstream m_err;
 };
 
 TEST_F(CliReport, WritesTheReportOfTheCalculatedPlate)
 {
     const std::string plate = project(MeasuredPlate());
     ASSERT_EQ(run({plate, "-o", reportPath()}), cli::kExitOk) << m_err.str();
-    const std::string bytes = ReadBytes(reportPath());
-    EXPECT_EQ(bytes, ReportAfterCalculation(ReadBytes(plate)));
+    const std::string bytes = Contents(reportPath());
+    EXPECT_EQ(bytes, ReportAfterCalculation(Contents(plate)));
     // The calculation ran: the specimen pair is in one of the lists.
     const std::string text = Cp1251ToUtf8(bytes);
     EXPECT_NE(text.find("[D,1] - "), std::string::npos);
@@ -100,10 +60,10 @@ TEST_F(CliReport, IncompleteDensitiesStillGiveTheReportWithEmptyLists)
 
     // The report says why it holds no results.
     Workspace opened = StartupWorkspace();
-    ASSERT_FALSE(OpenProjectFile(ReadBytes(plate), ',', opened));
+    ASSERT_FALSE(OpenProjectFile(Contents(plate), ',', opened));
     opened.calculation.messages = {"Заполните таблицу оптических плотностей в соответствии с росписью плашки!"};
-    EXPECT_EQ(ReadBytes(reportPath()), BuildReport(opened).bytes);
-    const std::string report = Cp1251ToUtf8(ReadBytes(reportPath()));
+    EXPECT_EQ(Contents(reportPath()), BuildReport(opened).bytes);
+    const std::string report = Cp1251ToUtf8(Contents(reportPath()));
     EXPECT_EQ(report.find("[D,"), std::string::npos);
     EXPECT_NE(report.find("     Результат не действителен:"), std::string::npos);
 }
@@ -115,7 +75,7 @@ TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)
     const std::string plate = project(workspace);
     EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
     EXPECT_NE(m_err.str().find("'0,9,1' is not a valid floating point value"), std::string::npos) << m_err.str();
-    EXPECT_EQ(ReadBytes(reportPath()), ReportAfterCalculation(ReadBytes(plate)));
+    EXPECT_EQ(Contents(reportPath()), ReportAfterCalculation(Contents(plate)));
 }
 
 TEST_F(CliReport, BadSpecimenCountWritesNoFile)
@@ -123,10 +83,10 @@ TEST_F(CliReport, BadSpecimenCountWritesNoFile)
     Workspace workspace = MeasuredPlate();
     workspace.layout.samples.rows.front().count = "x";
     const std::string plate = project(workspace);
-    WriteBytes(reportPath(), "earlier report");
+    write("report.txt", "earlier report");
     EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
     EXPECT_NE(m_err.str().find("'x' is not a valid integer value"), std::string::npos) << m_err.str();
-    EXPECT_EQ(ReadBytes(reportPath()), "earlier report");
+    EXPECT_EQ(Contents(reportPath()), "earlier report");
 }
 
 TEST_F(CliReport, UnreadableProjectIsAUsageError)

@@ -58,10 +58,8 @@ INSTANTIATE_TEST_SUITE_P(SplitCommandLine, SplitArguments, testing::Values(
     SplitCase{"UnknownOption", {"a.qdn", "--speed=9600"}, false, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class CliSupport : public test::TempFolderTest {
+class CliSupport : public test::CliTest {
 protected:
-    std::ostringstream m_out;
-    std::ostringstream m_err;
     Context m_context{',', m_out, m_err};
 };
 

@@ -3,6 +3,7 @@
 #include "core/archive/run_query.h"
 #include "core/archive/run_record.h"
 #include "core/calc/calculation.h"
+#include "core/kits/kit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +15,55 @@ NewRun Plain()
     NewRun run;
     run.project = "p";
     run.calcJson = "{}";
-    run.kit = 1;
-    run.material = "serum";
-    run.operatorName = "ab";
-    run.file = "c";
-    run.at = "2026-03-01T10:00:00";
-    run.samples = {"a", "b"};
+    run.facts.kit = 1;
+    run.facts.material = "serum";
+    run.facts.operatorName = "ab";
+    run.facts.file = "c";
+    run.facts.at = "2026-03-01T10:00:00";
+    run.facts.samples = {"a", "b"};
     return run;
 }
 
 // Fields moved across a boundary, an absent lot against an empty one, a list split
-// differently: each gives other bytes, so no change can keep the hash.
+// differently: each gives other bytes, so no change can keep the hash. The density
+// source and the corrected wells count in the second kind of entry only.
 TEST(RunEntryBytes, NoTwoEntriesShareTheirBytes)
 {
-    const std::string plain = RunEntryBytes(1, Plain(), "h", "prev");
     struct Case {
         const char* name;
         void (*edit)(NewRun&);
+        bool firstKindSees;
     };
     const Case cases[] = {
-        {"boundary between fields", [](NewRun& r) { r.operatorName = "a"; r.file = "bc"; }},
-        {"empty lot", [](NewRun& r) { r.lot = ""; }},
-        {"samples joined", [](NewRun& r) { r.samples = {"ab"}; }},
-        {"valid", [](NewRun& r) { r.valid = false; }},
-        {"transcript", [](NewRun& r) { r.transcript = "x"; }},
+        {"boundary between fields", [](NewRun& r) { r.facts.operatorName = "a"; r.facts.file = "bc"; }, true},
+        {"empty lot", [](NewRun& r) { r.facts.lot = ""; }, true},
+        {"samples joined", [](NewRun& r) { r.facts.samples = {"ab"}; }, true},
+        {"valid", [](NewRun& r) { r.facts.valid = false; }, true},
+        {"transcript", [](NewRun& r) { r.densities.transcript = "x"; }, true},
+        {"source", [](NewRun& r) { r.densities.source = DensitySource::Typed; }, false},
+        {"corrected", [](NewRun& r) { r.densities.corrected = {"A3"}; }, false},
+        {"corrected joined", [](NewRun& r) { r.densities.corrected = {"A3B5"}; }, false},
     };
-    for (const Case& c : cases) {
-        NewRun edited = Plain();
-        c.edit(edited);
-        EXPECT_NE(RunEntryBytes(1, edited, "h", "prev"), plain) << c.name;
+    for (const RunEntryKind kind : {RunEntryKind::BeforeProvenance, RunEntryKind::WithProvenance}) {
+        const std::string plain = RunEntryBytes(kind, 1, Plain(), "h", "prev");
+        for (const Case& c : cases) {
+            NewRun edited = Plain();
+            c.edit(edited);
+            const bool sees = kind == RunEntryKind::WithProvenance || c.firstKindSees;
+            EXPECT_EQ(RunEntryBytes(kind, 1, edited, "h", "prev") != plain, sees)
+                << c.name << ", kind " << static_cast<int>(kind);
+        }
+        EXPECT_NE(RunEntryBytes(kind, 2, Plain(), "h", "prev"), plain);
+        EXPECT_NE(RunEntryBytes(kind, 1, Plain(), "h", "other"), plain);
     }
-    EXPECT_NE(RunEntryBytes(2, Plain(), "h", "prev"), plain);
-    EXPECT_NE(RunEntryBytes(1, Plain(), "h", "other"), plain);
+    NewRun split = Plain();
+    split.densities.corrected = {"A3", "B5"};
+    NewRun joined = Plain();
+    joined.densities.corrected = {"A3B5"};
+    EXPECT_NE(RunEntryBytes(RunEntryKind::WithProvenance, 1, split, "h", ""),
+              RunEntryBytes(RunEntryKind::WithProvenance, 1, joined, "h", ""));
+    EXPECT_NE(RunEntryBytes(RunEntryKind::BeforeProvenance, 1, Plain(), "h", "prev"),
+              RunEntryBytes(RunEntryKind::WithProvenance, 1, Plain(), "h", "prev"));
     EXPECT_NE(ExclusionEntryBytes(1, "ab", "c", ""), ExclusionEntryBytes(1, "a", "bc", ""));
     EXPECT_NE(ContentBytes("ab", "c"), ContentBytes("a", "bc"));
 }
@@ -67,17 +85,30 @@ TEST(MakeNewRun, TakesThePlateAndTheCalculation)
     workspace.layout.samples.rows.push_back({"2", "Корова 7", "1"});
     workspace.layout.material = kMaterialMilk;
     const CalcRun run{.complete = true, .messages = {"Контроль не прошел"}, .error = {}, .log = {}, .wells = {}};
-    const NewRun stored = MakeNewRun(workspace, run, {"plate.qdn", "2026-03-01T10:00:00", "L1", "t"});
-    EXPECT_EQ(stored.kit, 1);
-    EXPECT_EQ(stored.material, "milk");
-    EXPECT_EQ(stored.operatorName, "Сидоров");
-    EXPECT_FALSE(stored.valid);
-    EXPECT_EQ(stored.samples, (std::vector<std::string>{"Проба №1", "Корова 7"}));
-    EXPECT_EQ(stored.lot, "L1");
-    EXPECT_EQ(stored.file, "plate.qdn");
-    EXPECT_EQ(stored.transcript, "t");
+    const NewRun stored = MakeNewRun(workspace, run,
+                                     {"plate.qdn", "2026-03-01T10:00:00", "L1", {DensitySource::Reader, {"A3"}, "t"}});
+    EXPECT_EQ(stored.facts.kit, 1);
+    EXPECT_EQ(stored.facts.material, "milk");
+    EXPECT_EQ(stored.facts.operatorName, "Сидоров");
+    EXPECT_FALSE(stored.facts.valid);
+    EXPECT_EQ(stored.facts.samples, (std::vector<std::string>{"Проба №1", "Корова 7"}));
+    EXPECT_EQ(stored.facts.lot, "L1");
+    EXPECT_EQ(stored.facts.file, "plate.qdn");
+    EXPECT_EQ(stored.densities, (DensityProvenance{DensitySource::Reader, {"A3"}, "t"}));
     EXPECT_FALSE(stored.project.empty());
     EXPECT_TRUE(stored.calcJson.starts_with(R"({"kit":1,)")) << stored.calcJson;
+}
+
+// A transcript vouches only for densities it produced: any other source keeps neither it
+// nor corrected wells, whatever the caller passed along.
+TEST(MakeNewRun, KeepsTheTranscriptOnlyForTheReadersDensities)
+{
+    const Workspace workspace = StartupWorkspace();
+    const CalcRun run{.complete = true, .messages = {}, .error = {}, .log = {}, .wells = {}};
+    for (const DensitySource source : {DensitySource::File, DensitySource::Typed, DensitySource::Unknown}) {
+        const NewRun stored = MakeNewRun(workspace, run, {"p.qdn", "2026-03-01T10:00:00", {}, {source, {"A3"}, "t"}});
+        EXPECT_EQ(stored.densities, (DensityProvenance{source, {}, {}})) << DensitySourceKey(source);
+    }
 }
 
 TEST(FoldCase, LatinAndCyrillicCapitalsOnly)
@@ -111,7 +142,8 @@ TEST(ArchiveOptions, TimesDaysAndKits)
     EXPECT_EQ(ParseKitOption("4"), 4);
     EXPECT_EQ(ParseKitOption("04"), 4);
     EXPECT_EQ(ParseKitOption("6"), 6);
-    for (const char* bad : {"0", "7", "004", "", "a", "14", "4 "})
+    EXPECT_EQ(ParseKitOption(std::to_string(kKitCount)), kKitCount);
+    for (const char* bad : {"0", "00", "7", "07", "004", "", "a", "14", "4 ", "-4", "+4"})
         EXPECT_EQ(ParseKitOption(bad), std::nullopt) << bad;
     EXPECT_EQ(ArchiveTime({2026, 3, 1, 7, 5, 9}), "2026-03-01T07:05:09");
 }

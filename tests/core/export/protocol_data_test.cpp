@@ -32,11 +32,12 @@ TEST(MakeProtocolData, CarriesWhatThePageShows)
     labels[dC1].text = "dC = 0,3";
     f.run.messages = {"Не верное значение коэффициента (C+).\n\r(C+)<0.3.\n\r Результат не действителен."};
 
-    const ProtocolData data = MakeProtocolData(f.workspace, f.run, {"08.12.2026", "plate.qdn", ArchiveStamp{"17", "abc123"}});
+    const ProtocolData data = MakeProtocolData(f.workspace, f.run, {"08.12.2026", "plate.qdn", ArchiveStamp{"17", "abc123"}, {DensitySource::Reader, {"A3", "B5"}, "0 > E"}});
     EXPECT_EQ(data.kitText, "01 Набор");
     EXPECT_EQ(data.operatorName, "Иванова");
     EXPECT_EQ(data.date, "08.12.2026");
     EXPECT_EQ(data.fileName, "plate.qdn");
+    EXPECT_EQ(data.densities, "ридер, исправлены вручную: A3, B5");
     EXPECT_EQ(data.labels, (std::vector<std::string>{"C+  = 1,2", "dC = 0,3"}));
     EXPECT_EQ(data.messages,
               (std::vector<std::string>{"Не верное значение коэффициента (C+).\n(C+)<0.3.\nРезультат не действителен."}));
@@ -54,6 +55,7 @@ TEST(MakeProtocolData, CarriesWhatThePageShows)
     EXPECT_TRUE(valid.valid);
     EXPECT_EQ(valid.verdict, "Результат действителен");
     EXPECT_EQ(valid.archiveLine, std::nullopt);
+    EXPECT_EQ(valid.densities, "из файла") << "densities are the file's unless told";
 }
 
 } // namespace

@@ -9,22 +9,22 @@ TEST(RunListCsv, OneLinePerRunWithFieldsQuotedWhereNeeded)
 {
     RunSummary plain;
     plain.run = 3;
-    plain.at = "2026-02-01T08:30:00";
-    plain.kit = 4;
-    plain.material = "serum";
-    plain.operatorName = "Сидоров";
-    plain.file = "плашка.qdn";
-    plain.samples = {"Корова 1", "Корова 2"};
+    plain.facts.at = "2026-02-01T08:30:00";
+    plain.facts.kit = 4;
+    plain.facts.material = "serum";
+    plain.facts.operatorName = "Сидоров";
+    plain.facts.file = "плашка.qdn";
+    plain.facts.samples = {"Корова 1", "Корова 2"};
     RunSummary awkward = plain;
     awkward.run = 12;
-    awkward.kit = 1;
-    awkward.material = "milk";
-    awkward.lot = "L-7";
-    awkward.valid = false;
+    awkward.facts.kit = 1;
+    awkward.facts.material = "milk";
+    awkward.facts.lot = "L-7";
+    awkward.facts.valid = false;
     awkward.excluded = true;
-    awkward.operatorName = "Иванов; \"старший\"";
-    awkward.file = "";
-    awkward.samples = {};
+    awkward.facts.operatorName = "Иванов; \"старший\"";
+    awkward.facts.file = "";
+    awkward.facts.samples = {};
     EXPECT_EQ(RunListCsv({plain, awkward}),
               "\xEF\xBB\xBFПрогон;Время;Набор;Материал;Серия;Оператор;Достоверен;Исключен;Файл;Пробы\r\n"
               "3;2026-02-01T08:30:00;04;serum;;Сидоров;да;нет;плашка.qdn;Корова 1, Корова 2\r\n"

@@ -29,9 +29,9 @@ ArchivedCalc Archived(std::int64_t id, std::string at, std::string s0Text, bool 
 {
     RunSummary summary;
     summary.run = id;
-    summary.at = std::move(at);
-    summary.kit = 4;
-    summary.valid = valid;
+    summary.facts.at = std::move(at);
+    summary.facts.kit = 4;
+    summary.facts.valid = valid;
     summary.excluded = excluded;
     return {summary, CalcJsonWith({{"s0", s0Text}, {"dC1", "d(C-) = 0,25"}})};
 }

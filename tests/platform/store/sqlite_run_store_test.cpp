@@ -26,13 +26,13 @@ NewRun SomeRun(int number, int kit = 1, std::string at = "2026-03-01T10:00:00", 
     NewRun run;
     run.project = "project " + std::to_string(number) + std::string("\0\xFF\r\n", 4);
     run.calcJson = R"({"kit":)" + std::to_string(kit) + R"(,"n":)" + std::to_string(number) + "}";
-    run.valid = number % 2 == 0;
-    run.kit = kit;
-    run.material = "serum";
-    run.operatorName = "Иванов";
-    run.file = "plate" + std::to_string(number) + ".qdn";
-    run.at = std::move(at);
-    run.samples = std::move(samples);
+    run.facts.valid = number % 2 == 0;
+    run.facts.kit = kit;
+    run.facts.material = "serum";
+    run.facts.operatorName = "Иванов";
+    run.facts.file = "plate" + std::to_string(number) + ".qdn";
+    run.facts.at = std::move(at);
+    run.facts.samples = std::move(samples);
     return run;
 }
 
@@ -70,8 +70,8 @@ TEST_F(RunStoreTest, RecordsDedupesAndKeepsEverything)
 {
     SqliteRunStore store(path());
     NewRun first = SomeRun(1);
-    first.lot = "L-7";
-    first.transcript = "> GO\r\n< 0.123\r\n";
+    first.facts.lot = "L-7";
+    first.densities = {DensitySource::Reader, {"A3", "B5"}, "> GO\r\n< 0.123\r\n"};
     const RecordOutcome one = store.record(first);
     const RecordOutcome two = store.record(SomeRun(2));
     EXPECT_EQ(one.run, 1);
@@ -81,7 +81,7 @@ TEST_F(RunStoreTest, RecordsDedupesAndKeepsEverything)
 
     // The same project and calculation again, whatever else differs: the run stored before.
     NewRun again = SomeRun(1);
-    again.at = "2026-04-01T00:00:00";
+    again.facts.at = "2026-04-01T00:00:00";
     const RecordOutcome repeated = store.record(again);
     EXPECT_EQ(repeated.run, 1);
     EXPECT_FALSE(repeated.added);
@@ -91,13 +91,15 @@ TEST_F(RunStoreTest, RecordsDedupesAndKeepsEverything)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->project, first.project);
     EXPECT_EQ(stored->calcJson, first.calcJson);
-    EXPECT_EQ(stored->transcript, first.transcript);
+    EXPECT_EQ(stored->transcript, first.densities.transcript);
+    EXPECT_EQ(stored->summary.densities, DensitySource::Reader);
+    EXPECT_EQ(stored->summary.corrected, first.densities.corrected);
     EXPECT_EQ(stored->hash, one.hash);
-    EXPECT_EQ(stored->summary.lot, "L-7");
-    EXPECT_EQ(stored->summary.samples, first.samples);
-    EXPECT_EQ(stored->summary.file, "plate1.qdn");
-    EXPECT_FALSE(stored->summary.valid);
-    EXPECT_EQ(store.run(2)->summary.lot, std::nullopt);
+    EXPECT_EQ(stored->summary.facts.lot, "L-7");
+    EXPECT_EQ(stored->summary.facts.samples, first.facts.samples);
+    EXPECT_EQ(stored->summary.facts.file, "plate1.qdn");
+    EXPECT_FALSE(stored->summary.facts.valid);
+    EXPECT_EQ(store.run(2)->summary.facts.lot, std::nullopt);
     EXPECT_EQ(store.run(3), std::nullopt);
     EXPECT_EQ(store.findByContent(first.project, first.calcJson)->summary.run, 1);
     EXPECT_EQ(store.findByContent(first.project, first.calcJson + " "), std::nullopt);
@@ -140,6 +142,13 @@ TEST_F(RunStoreTest, TamperingIsCaughtAndNamed)
         {"a stored hash", "UPDATE chain SET hash = 'x' WHERE seq = 2", 2},
         {"a run removed", "DELETE FROM runs WHERE id = 2; DELETE FROM chain WHERE seq = 2", 3},
         {"the exclusion's reason", "UPDATE exclusions SET reason = 'другая' WHERE run = 1", 1},
+        {"the density source", "UPDATE runs SET densities = 'reader' WHERE id = 2", 2},
+        {"a density source no program writes", "UPDATE runs SET densities = 'guessed' WHERE id = 2", 2},
+        {"a corrected well added", "UPDATE runs SET corrected = x'00000000000000024133' WHERE id = 2", 2},
+        {"the transcript", "UPDATE runs SET transcript = CAST('< 0.1' AS BLOB) WHERE id = 3", 3},
+        {"the entry kind lowered to the first",
+         "UPDATE runs SET entry_kind = 1, densities = 'unknown' WHERE id = 2", 2},
+        {"an entry kind no program writes", "UPDATE runs SET entry_kind = 3 WHERE id = 2", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,8 +241,8 @@ TEST_F(RunStoreTest, FiltersRuns)
     store.record(SomeRun(3, 4, "2026-03-03T12:00:00", {"Проба №1"}));
     store.record(SomeRun(4, 4, "2026-03-02T08:00:00", {"ПРОБА №2", "COW"}));
     NewRun lotted = SomeRun(5, 2, "2026-02-28T10:00:00", {});
-    lotted.lot = "L1";
-    lotted.material = "milk";
+    lotted.facts.lot = "L1";
+    lotted.facts.material = "milk";
     store.record(lotted);
 
     struct Case {
@@ -267,6 +276,59 @@ TEST_F(RunStoreTest, FiltersRuns)
             found.push_back(run.run);
         EXPECT_EQ(found, c.runs);
     }
+}
+
+// An archive written before runs kept where their densities came from (schema 1, by
+// quvo-cli of that time): brought up to date, it verifies as it did, its runs read as
+// "unknown", and new runs chain after its last entry.
+TEST_F(RunStoreTest, ArchiveOfSchemaOneMigratesAndKeepsItsChain)
+{
+    std::filesystem::copy_file(QUVO_TEST_DATA "/archive_schema1/archive.sqlite", path());
+    const std::string oldHead = "9a259dac2bd23398938122cadfde1ca876a14b6221cdb96d1ccd417112d4ec40";
+    SqliteRunStore store(path());
+    {
+        const ChainCheck check = store.verify();
+        EXPECT_EQ(check.runs, 3);
+        EXPECT_EQ(check.headHash, oldHead);
+        EXPECT_EQ(check.firstBroken, std::nullopt) << check.brokenDetail;
+    }
+    const auto runs = store.runs({});
+    ASSERT_EQ(runs.size(), 3u);
+    for (const RunSummary& run : runs) {
+        EXPECT_EQ(run.densities, DensitySource::Unknown) << run.run;
+        EXPECT_TRUE(run.corrected.empty()) << run.run;
+    }
+    EXPECT_TRUE(runs[0].excluded);
+    EXPECT_EQ(runs[1].facts.file, "read.qdn");
+    const auto read = store.run(2);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->transcript.starts_with("0 > E\\n\\r\n")) << read->transcript;
+
+    // The same plate again, now with a source: still the run stored before.
+    NewRun again;
+    again.project = read->project;
+    again.calcJson = read->calcJson;
+    again.facts = read->summary.facts;
+    again.densities = {DensitySource::Typed, {}, {}};
+    const RecordOutcome same = store.record(again);
+    EXPECT_EQ(same.run, 2);
+    EXPECT_FALSE(same.added);
+    EXPECT_EQ(same.hash, read->hash);
+
+    NewRun fresh = SomeRun(4);
+    fresh.densities = {DensitySource::Reader, {"A3"}, "0 > E\\n\\r\n"};
+    const RecordOutcome added = store.record(fresh);
+    EXPECT_EQ(added.run, 4);
+    EXPECT_TRUE(added.added);
+    EXPECT_EQ(SqliteRunStore(path()).run(4)->summary.densities, DensitySource::Reader);
+    const ChainCheck check = SqliteRunStore(path()).verify();
+    EXPECT_EQ(check.runs, 4);
+    EXPECT_EQ(check.headHash, added.hash);
+    EXPECT_EQ(check.firstBroken, std::nullopt) << check.brokenDetail;
+
+    // The columns no hash of an old run covers are still checked: they must say nothing.
+    rawSql("UPDATE runs SET densities = 'reader' WHERE id = 2");
+    EXPECT_EQ(SqliteRunStore(path()).verify().firstBroken, 2);
 }
 
 TEST_F(RunStoreTest, NewerSchemaIsRefused)
