@@ -5,6 +5,10 @@
 #include "tests/support/pty_support.h"
 
 #include "core/plate/plate.h"
+#include "core/project/project_file.h"
+#ifdef QUVO_WITH_ARCHIVE
+#include "platform/store/sqlite_run_store.h"
+#endif
 #include "gui/calculation_cell_delegates.h"
 #include "gui/calculation_panel.h"
 #include "gui/plate_layout_panel.h"
@@ -189,6 +193,55 @@ private slots:
         QVERIFY(m_log->isVisible());
         QVERIFY(m_log->isWindow());
     }
+
+#ifdef QUVO_WITH_ARCHIVE
+    // The archive names the reader, with its transcript, only for densities it produced,
+    // and names the wells typed over since.
+    void recordedRunsCarryTheReadingBehindTheirDensities()
+    {
+        startSimulator(4, {"--fast"});
+        choosePort(4);
+        acquire();
+        Dialogs::takeShown();
+
+        // D2 (sample 1.1) typed over by hand after the reading.
+        m_densities->selectCell(2, 4);
+        QTest::keyClicks(m_densities, "1");
+        QTest::keyClick(m_densities->findChild<QLineEdit*>(), Qt::Key_Tab);
+        QCOMPARE(m_program.frame()->workspace().calculation.densities.cell(2, 4), std::string("1"));
+        QVERIFY(m_program.frame()->commands().calculate());
+        Dialogs::takeShown();
+
+        // Another file opened: its densities are the file's, whatever was read before.
+        quvo::Workspace other = quvo::StartupWorkspace();
+        quvo::ForEachWell([&](int column, int row) {
+            if (other.layout.plateMap.cell(column, row) != quvo::kEmptyWell)
+                other.calculation.densities.setCell(column, row, "0.4");
+        });
+        const QString file = m_serial->filePath("other.qdn");
+        {
+            QFile project(file);
+            QVERIFY(project.open(QIODevice::WriteOnly));
+            project.write(QByteArray::fromStdString(quvo::SaveProjectFile(other)));
+        }
+        Dialogs::setNextAnswer(Dialogs::Answer::No);
+        Dialogs::setNextFileName(file);
+        m_program.frame()->commands().openProject();
+        QVERIFY(m_program.frame()->commands().calculate());
+        Dialogs::takeShown();
+
+        quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
+        const std::vector<quvo::RunSummary> runs = store.runs({});
+        QCOMPARE(runs.size(), std::size_t{2});
+        QCOMPARE(runs[0].densities, quvo::DensitySource::Reader);
+        QCOMPARE(runs[0].corrected, std::vector<std::string>{"D2"});
+        QCOMPARE(store.run(runs[0].run)->transcript, m_program.frame()->readerLink().transcript());
+        QCOMPARE(runs[1].densities, quvo::DensitySource::File);
+        QVERIFY(runs[1].corrected.empty());
+        QVERIFY(store.run(runs[1].run)->transcript.empty());
+        QVERIFY(!store.verify().firstBroken);
+    }
+#endif
 
     void stopDuringThePollLeavesTheGridAndFreesThePort()
     {

@@ -106,6 +106,9 @@ private slots:
     void protocolPdfNamesKitOperatorFileAndVerdict()
     {
         setKit01Densities();
+        m_program.frame()->document().typeDensity(2, 4, "0.8"); // by hand: no reading behind it
+        m_program.frame()->commands().calculate();
+        Dialogs::takeShown();
         Dialogs::setNextFileName(m_folder->filePath("plate.qdn"));
         QVERIFY(m_program.frame()->commands().saveProject());
         const QString path = m_folder->filePath("protocol.pdf");
@@ -122,6 +125,7 @@ private slots:
             QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));
         // Its "Расчет" went into the archive: the page names the run.
         QVERIFY2(text.contains(QStringLiteral("Архив: запуск 1, SHA-256 ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Оптические плотности: введены вручную")), qPrintable(text));
         QCOMPARE(statusText(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
     }
 
