@@ -4,7 +4,7 @@
 #include "core/export/run_list_csv.h"
 #include "core/kits/kit.h"
 #include "gui/widgets/dialogs.h"
-#include "platform/files/file_io.h"
+#include "gui/widgets/file_output.h"
 #include "platform/locale/system_locale.h"
 
 #include <QCheckBox>
@@ -246,8 +246,7 @@ void ArchiveWindow::exportShownRuns()
     const QString chosen = Dialogs::saveFileName(this, QStringLiteral("CSV (*.csv)"));
     if (chosen.isEmpty())
         return;
-    if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(chosen).toStdString(), quvo::RunListCsv(m_runs)))
-        Dialogs::error(this, QString::fromStdString(*error));
+    WriteFileOrShowError(this, chosen, quvo::RunListCsv(m_runs));
 }
 
 } // namespace quvo::gui

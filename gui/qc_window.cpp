@@ -5,8 +5,8 @@
 #include "drawing/levey_jennings_chart.h"
 #include "gui/widgets/decimal_separator.h"
 #include "gui/widgets/dialogs.h"
+#include "gui/widgets/file_output.h"
 #include "gui/widgets/qc_chart_view.h"
-#include "platform/files/file_io.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -201,21 +201,11 @@ std::optional<QString> QcWindow::saveName(const QString& filter)
     return chosen;
 }
 
-namespace {
-
-void WriteOrSay(QWidget* parent, const QString& name, std::string_view bytes)
-{
-    if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(name).toStdString(), bytes))
-        Dialogs::error(parent, QString::fromStdString(*error));
-}
-
-} // namespace
-
 void QcWindow::exportPng()
 {
     if (const auto name = saveName(QStringLiteral("PNG (*.png)"))) {
         const QByteArray png = quvo::QcChartPng(chart(), m_view->caption());
-        WriteOrSay(this, *name, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+        WriteFileOrShowError(this, *name, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
     }
 }
 
@@ -223,14 +213,14 @@ void QcWindow::exportSvg()
 {
     if (const auto name = saveName(QStringLiteral("SVG (*.svg)"))) {
         const QByteArray svg = quvo::QcChartSvg(chart(), m_view->caption());
-        WriteOrSay(this, *name, std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+        WriteFileOrShowError(this, *name, std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
     }
 }
 
 void QcWindow::exportCsv()
 {
     if (const auto name = saveName(QStringLiteral("CSV (*.csv)")))
-        WriteOrSay(this, *name, quvo::QcChartCsv(chart(), LocaleDecimalSeparator()));
+        WriteFileOrShowError(this, *name, quvo::QcChartCsv(chart(), LocaleDecimalSeparator()));
 }
 
 } // namespace quvo::gui
