@@ -4,7 +4,13 @@
 // archive's windows say why.
 namespace quvo::gui {
 
-ArchiveRecorder::ArchiveRecorder() = default;
+struct ArchiveRecorder::Worker {};
+
+ArchiveRecorder::ArchiveRecorder(QObject* parent)
+    : QObject(parent)
+{
+}
+
 ArchiveRecorder::~ArchiveRecorder() = default;
 
 quvo::RunStore& ArchiveRecorder::store()
@@ -12,15 +18,25 @@ quvo::RunStore& ArchiveRecorder::store()
     throw quvo::ArchiveError("Архив недоступен: программа собрана без него");
 }
 
-std::optional<QString> ArchiveRecorder::record(const quvo::Workspace&, const quvo::CalcRun&, const QString&,
-                                               const quvo::DensityProvenance&)
+void ArchiveRecorder::record(const quvo::Workspace&, const quvo::CalcRun&, const QString&, const quvo::DensityProvenance&)
 {
-    return std::nullopt;
 }
 
 std::optional<quvo::ArchiveStamp> ArchiveRecorder::stamp(const quvo::Workspace&, const quvo::CalcRun&)
 {
     return std::nullopt;
 }
+
+bool ArchiveRecorder::waitForRecords(std::chrono::milliseconds)
+{
+    return true;
+}
+
+QStringList ArchiveRecorder::unrecorded() const
+{
+    return {};
+}
+
+void ArchiveRecorder::retryUnrecorded() {}
 
 } // namespace quvo::gui

@@ -59,6 +59,12 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_readerLink = std::make_unique<ReaderLinkHost>();
     m_archive = std::make_unique<ArchiveRecorder>();
+    connect(m_archive.get(), &ArchiveRecorder::recorded, this, [this](qint64 run) {
+        statusBar()->showMessage(QStringLiteral("Сохранено в архиве: запуск %1").arg(run));
+    });
+    connect(m_archive.get(), &ArchiveRecorder::notRecorded, this, [this](const QString& reason) {
+        statusBar()->showMessage(QStringLiteral("Расчет не записан в архив: ") + reason);
+    });
     m_document = new ProjectDocument(this);
     m_commands = new ProjectCommands(*m_document, *m_archive, *m_readerLink, this);
     createMenus();
@@ -337,7 +343,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!m_commands->confirmDiscard()) {
+    if (!m_commands->confirmDiscard() || !m_commands->confirmArchived()) {
         event->ignore();
         return;
     }

@@ -93,6 +93,7 @@ const CommandSpec& RecordCommand();
 const CommandSpec& VerifyArchiveCommand();
 const CommandSpec& ExcludeCommand();
 const CommandSpec& RunsCommand();
+const CommandSpec& ArchiveServeCommand();
 const CommandSpec& QcCommand();
 
 } // namespace quvo::cli

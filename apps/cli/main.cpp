@@ -51,6 +51,8 @@ Commands:
                                      list the archived runs as JSON, oldest first; the archive
                                      is DB, else $QUVO_ARCHIVE, else
                                      $XDG_DATA_HOME/Quvo/archive.sqlite
+  archive-serve [--archive=DB]       keep the archive open for the desktop program: requests
+                                     on standard input, one answer each on standard output
   qc --kit=K --figure=NAME [--archive=DB] [--material=serum|milk] [--lot=TEXT]
      [--format=json|csv|svg|png] [-o OUT]
                                      the Levey-Jennings chart of a result label (s0 ... s5,

@@ -61,6 +61,24 @@ bool ProjectCommands::confirmDiscard()
     return false;
 }
 
+bool ProjectCommands::confirmArchived()
+{
+    using namespace std::chrono_literals;
+    while (true) {
+        m_archive.waitForRecords(30s);
+        const QStringList plates = m_archive.unrecorded();
+        if (plates.isEmpty())
+            return true;
+        const QString question = QStringLiteral("Не записано в архив: ") + plates.join("; ")
+                                 + QStringLiteral(". Повторить запись? «Нет» — выйти без неё.");
+        switch (Dialogs::ask(m_window, question)) {
+        case Dialogs::Answer::Yes: m_archive.retryUnrecorded(); break;
+        case Dialogs::Answer::No: return true;
+        case Dialogs::Answer::Cancel: return false;
+        }
+    }
+}
+
 void ProjectCommands::newProject()
 {
     if (confirmDiscard())
@@ -130,15 +148,13 @@ std::optional<quvo::CalcRun> ProjectCommands::calculate()
 
 void ProjectCommands::record(const quvo::CalcRun& run)
 {
-    // Every completed "Расчет" into the archive; an archive out of reach is said in the
-    // status bar and the plate stays as it is.
+    // Every completed "Расчет" into the archive, off this thread: the recorder says how it
+    // went. The plate stays as it is whatever happens there.
     if (const auto refusal = m_document.outputRefusal()) {
         emit statusMessage(QStringLiteral("Расчет не записан в архив: ") + Text(*refusal));
         return;
     }
-    if (const auto failure =
-            m_archive.record(m_document.workspace(), run, m_document.path(), m_document.densityProvenance()))
-        emit statusMessage(*failure);
+    m_archive.record(m_document.workspace(), run, m_document.path(), m_document.densityProvenance());
 }
 
 bool ProjectCommands::refuseOutput()

@@ -33,6 +33,10 @@ public:
     // Asks "Сохранить изменения?" when there are unsaved changes; false when the operator
     // chose to stay.
     bool confirmDiscard();
+    // Before the program closes: waits for the records on their way into the archive and,
+    // when some cannot be written, asks whether to try again or leave without them; false
+    // when the operator chose to stay.
+    bool confirmArchived();
 
 public slots:
     void newProject();

@@ -3,11 +3,17 @@
 
 #include "tests/gui/program_fixture.h"
 
+#include "gui/archive_recorder.h"
 #include "gui/calculation_panel.h"
 #include "gui/parameters_panel.h"
+#include "core/project/project_file.h"
 #include "platform/store/sqlite_run_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -39,6 +45,7 @@ private slots:
         m_program.frame()->commands().calculate();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
         quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
         const auto runs = store.runs({});
         QCOMPARE(runs.size(), std::size_t{2});
@@ -71,6 +78,8 @@ private slots:
         m_program.frame()->commands().calculate();
 
         QVERIFY(Dialogs::takeShown().isEmpty());
+        // Recorded off the window's thread: the status bar says so once it has been tried.
+        QTRY_VERIFY(m_program.frame()->statusBar()->currentMessage().startsWith(QStringLiteral("Расчет не записан")));
         const QString status = m_program.frame()->statusBar()->currentMessage();
         QVERIFY2(status.startsWith(QStringLiteral("Расчет не записан в архив: ")) && status.contains(folder.path()),
                  qPrintable(status));
@@ -79,7 +88,76 @@ private slots:
         QCOMPARE(m_program.frame()->document().workspace().calculation.densities.cell(2, 4), std::string("0.9"));
     }
 
+    // The archive's files opened and closed by the program's own process (as a file dialog
+    // probing the folder does) while a record is on its way, another process recording and
+    // reading beside it, the program recording again and closing: every run is kept and the
+    // chain verifies.
+    void noRunLostToTheProgramsOwnFileHandlesOrAnotherWriter()
+    {
+        const QString archive = m_program.archive();
+        setKit01Densities("0.9");
+        m_program.frame()->commands().calculate();
+        QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
+
+        setKit01Densities("0.8");
+        m_program.frame()->commands().calculate(); // on its way while the files are probed
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile file(archive + suffix);
+            if (file.open(QIODevice::ReadOnly)) {
+                file.read(100);
+                file.close();
+            }
+        }
+
+        QTemporaryDir folder;
+        quvo::Workspace other = quvo::StartupWorkspace();
+        for (const auto& [column, row, text] : {std::tuple{1, 1, "0.5"}, {2, 1, "0.5"}, {1, 2, "0.4"}, {2, 2, "0.4"},
+                                                {1, 3, "0.1"}, {2, 3, "0.1"}, {1, 4, "0.2"}, {2, 4, "0.7"}})
+            other.calculation.densities.setCell(column, row, text);
+        const QString project = folder.filePath("other.qdn");
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(quvo::SaveProjectFile(other)));
+        file.close();
+        QCOMPARE(cli({"--decimal-separator=.", "record", project, "--archive=" + archive}).first, 0);
+        QCOMPARE(cli({"runs", "--archive=" + archive}).first, 0);
+
+        // Another process sees the program's runs as they are written, not at its end.
+        const auto runCount = [&] {
+            const auto [status, runs] = cli({"runs", "--archive=" + archive});
+            return status == 0 ? QJsonDocument::fromJson(runs).array().size() : -1;
+        };
+        setKit01Densities("0.7");
+        m_program.frame()->commands().calculate();
+        QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
+        QCOMPARE(runCount(), 4);
+
+        other.calculation.densities.setCell(2, 4, "0.6");
+        file.setFileName(project);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(quvo::SaveProjectFile(other)));
+        file.close();
+        QCOMPARE(cli({"--decimal-separator=.", "record", project, "--archive=" + archive}).first, 0);
+        setKit01Densities("0.6");
+        m_program.frame()->commands().calculate();
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        m_program.stop(); // waits for its records and ends its archive process
+
+        QCOMPARE(runCount(), 6);
+        QCOMPARE(cli({"verify-archive", "--archive=" + archive}).first, 0);
+    }
+
 private:
+    // quvo-cli, which lies beside the tests, as another process: its exit status and output.
+    static std::pair<int, QByteArray> cli(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QCoreApplication::applicationDirPath() + "/quvo-cli", arguments);
+        if (!process.waitForFinished(60000))
+            return {-1, {}};
+        return {process.exitCode(), process.readAllStandardOutput()};
+    }
+
     quvo::gui::CalculationPanel* panel() const { return m_program.frame()->calculationPanel(); }
 
     // Every density kit 01's start-up map uses (A1..D2); D2 as given.

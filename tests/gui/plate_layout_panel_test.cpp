@@ -298,7 +298,6 @@ private slots:
     void overfilledPlateNamesWhatDidNotFit()
     {
         // Results of the old layout are cleared by a new one, whatever fits.
-        auto* calculation = m_program.frame()->calculationPanel();
         quvo::CalcWindowState state = m_program.frame()->document().workspace().calculation;
         state.results.setCell(1, 1, "0.5");
         state.messages = {"старое"};

@@ -12,6 +12,7 @@
 #include "gui/calculation_cell_delegates.h"
 #include "gui/calculation_panel.h"
 #include "gui/plate_layout_panel.h"
+#include "gui/archive_recorder.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/reader_log_window.h"
 #include "gui/reader_settings_dialog.h"
@@ -230,6 +231,7 @@ private slots:
         QVERIFY(m_program.frame()->commands().calculate());
         Dialogs::takeShown();
 
+        QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
         quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
         const std::vector<quvo::RunSummary> runs = store.runs({});
         QCOMPARE(runs.size(), std::size_t{2});

@@ -1,0 +1,400 @@
+#include "core/archive/run_wire.h"
+
+#include "core/archive/run_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quvo {
+namespace {
+
+// Fields out: every value becomes one length-prefixed field of the message.
+class WireWriter {
+public:
+    WireWriter& text(std::string_view value)
+    {
+        m_fields.emplace_back(value);
+        return *this;
+    }
+    WireWriter& number(std::int64_t value) { return text(std::to_string(value)); }
+    WireWriter& flag(bool value) { return text(value ? "1" : "0"); }
+    WireWriter& optional(const std::optional<std::string>& value)
+    {
+        flag(value.has_value());
+        return text(value.value_or(std::string()));
+    }
+    WireWriter& optionalNumber(const std::optional<std::int64_t>& value)
+    {
+        flag(value.has_value());
+        return number(value.value_or(0));
+    }
+    WireWriter& list(const std::vector<std::string>& values) { return text(EncodeTextList(values)); }
+    std::string take() const { return EncodeTextList(m_fields); }
+
+private:
+    std::vector<std::string> m_fields;
+};
+
+// Fields in, in the order they were written; a message that runs short or holds no number
+// where one belongs throws.
+class WireReader {
+public:
+    explicit WireReader(std::string_view message)
+    {
+        auto fields = DecodeTextList(message);
+        if (!fields)
+            fail();
+        m_fields = std::move(*fields);
+    }
+    std::string text()
+    {
+        if (m_next >= m_fields.size())
+            fail();
+        return std::move(m_fields[m_next++]);
+    }
+    std::int64_t number()
+    {
+        const std::string field = text();
+        std::size_t used = 0;
+        std::int64_t value = 0;
+        try {
+            value = std::stoll(field, &used);
+        } catch (const std::exception&) {
+            fail();
+        }
+        if (used != field.size())
+            fail();
+        return value;
+    }
+    bool flag() { return text() == "1"; }
+    std::optional<std::string> optional()
+    {
+        const bool present = flag();
+        std::string value = text();
+        return present ? std::optional(std::move(value)) : std::nullopt;
+    }
+    std::optional<std::int64_t> optionalNumber()
+    {
+        const bool present = flag();
+        const std::int64_t value = number();
+        return present ? std::optional(value) : std::nullopt;
+    }
+    std::vector<std::string> list()
+    {
+        auto values = DecodeTextList(text());
+        if (!values)
+            fail();
+        return std::move(*values);
+    }
+    bool atEnd() const { return m_next == m_fields.size(); }
+
+    [[noreturn]] static void fail() { throw ArchiveError("Ошибка архива: ответ архива не читается"); }
+
+private:
+    std::vector<std::string> m_fields;
+    std::size_t m_next = 0;
+};
+
+void Write(WireWriter& out, const RunFacts& facts)
+{
+    out.text(facts.at).number(facts.kit).text(facts.material).optional(facts.lot).text(facts.operatorName);
+    out.flag(facts.valid).text(facts.file).list(facts.samples);
+}
+
+RunFacts ReadFacts(WireReader& in)
+{
+    RunFacts facts;
+    facts.at = in.text();
+    facts.kit = static_cast<int>(in.number());
+    facts.material = in.text();
+    facts.lot = in.optional();
+    facts.operatorName = in.text();
+    facts.valid = in.flag();
+    facts.file = in.text();
+    facts.samples = in.list();
+    return facts;
+}
+
+DensitySource ReadSource(WireReader& in)
+{
+    const auto source = DensitySourceFromKey(in.text());
+    if (!source)
+        WireReader::fail();
+    return *source;
+}
+
+void Write(WireWriter& out, const RunSummary& summary)
+{
+    out.number(summary.run);
+    Write(out, summary.facts);
+    out.text(DensitySourceKey(summary.densities)).list(summary.corrected).flag(summary.excluded);
+}
+
+RunSummary ReadSummary(WireReader& in)
+{
+    RunSummary summary;
+    summary.run = in.number();
+    summary.facts = ReadFacts(in);
+    summary.densities = ReadSource(in);
+    summary.corrected = in.list();
+    summary.excluded = in.flag();
+    return summary;
+}
+
+void Write(WireWriter& out, const std::optional<StoredRun>& stored)
+{
+    out.flag(stored.has_value());
+    if (!stored)
+        return;
+    Write(out, stored->summary);
+    out.text(stored->project).text(stored->calcJson).text(stored->transcript).text(stored->hash);
+}
+
+std::optional<StoredRun> ReadStored(WireReader& in)
+{
+    if (!in.flag())
+        return std::nullopt;
+    StoredRun stored;
+    stored.summary = ReadSummary(in);
+    stored.project = in.text();
+    stored.calcJson = in.text();
+    stored.transcript = in.text();
+    stored.hash = in.text();
+    return stored;
+}
+
+void Write(WireWriter& out, const RunFilter& filter)
+{
+    out.optionalNumber(filter.kit).optional(filter.sample).optional(filter.from).optional(filter.to);
+    out.optional(filter.material).optional(filter.lot).flag(filter.includeExcluded);
+}
+
+RunFilter ReadFilter(WireReader& in)
+{
+    RunFilter filter;
+    if (const auto kit = in.optionalNumber())
+        filter.kit = static_cast<int>(*kit);
+    filter.sample = in.optional();
+    filter.from = in.optional();
+    filter.to = in.optional();
+    filter.material = in.optional();
+    filter.lot = in.optional();
+    filter.includeExcluded = in.flag();
+    return filter;
+}
+
+// The requests, by the name of the call they stand for.
+constexpr std::string_view kRecord = "record";
+constexpr std::string_view kExclude = "exclude";
+constexpr std::string_view kRuns = "runs";
+constexpr std::string_view kRun = "run";
+constexpr std::string_view kFind = "find";
+constexpr std::string_view kCalcJsons = "calc-jsons";
+constexpr std::string_view kVerify = "verify";
+
+constexpr std::string_view kOk = "ok";
+constexpr std::string_view kError = "error";
+
+std::string Answer(RunStore& store, WireReader& in)
+{
+    const std::string call = in.text();
+    WireWriter out;
+    out.text(kOk);
+    if (call == kRecord) {
+        NewRun run;
+        run.facts = ReadFacts(in);
+        run.project = in.text();
+        run.calcJson = in.text();
+        run.densities.source = ReadSource(in);
+        run.densities.corrected = in.list();
+        run.densities.transcript = in.text();
+        const RecordOutcome outcome = store.record(run);
+        out.number(outcome.run).flag(outcome.added).text(outcome.hash);
+    } else if (call == kExclude) {
+        const std::int64_t run = in.number();
+        const std::string reason = in.text();
+        const std::string at = in.text();
+        out.number(static_cast<std::int64_t>(store.exclude(run, reason, at)));
+    } else if (call == kRuns || call == kCalcJsons) {
+        const RunFilter filter = ReadFilter(in);
+        if (call == kRuns) {
+            const std::vector<RunSummary> runs = store.runs(filter);
+            out.number(static_cast<std::int64_t>(runs.size()));
+            for (const RunSummary& summary : runs)
+                Write(out, summary);
+        } else {
+            const auto runs = store.calcJsons(filter);
+            out.number(static_cast<std::int64_t>(runs.size()));
+            for (const auto& [summary, json] : runs) {
+                Write(out, summary);
+                out.text(json);
+            }
+        }
+    } else if (call == kRun) {
+        Write(out, store.run(in.number()));
+    } else if (call == kFind) {
+        const std::string project = in.text();
+        const std::string calcJson = in.text();
+        Write(out, store.findByContent(project, calcJson));
+    } else if (call == kVerify) {
+        const ChainCheck check = store.verify();
+        out.number(check.runs).text(check.headHash).optionalNumber(check.firstBroken).text(check.brokenDetail);
+    } else {
+        WireReader::fail();
+    }
+    return out.take();
+}
+
+class RunStoreClient final : public RunStore {
+public:
+    explicit RunStoreClient(RunStoreExchange exchange)
+        : m_exchange(std::move(exchange))
+    {
+    }
+
+    RecordOutcome record(const NewRun& run) override
+    {
+        WireWriter request;
+        request.text(kRecord);
+        Write(request, run.facts);
+        request.text(run.project).text(run.calcJson).text(DensitySourceKey(run.densities.source));
+        request.list(run.densities.corrected).text(run.densities.transcript);
+        WireReader in = call(request);
+        RecordOutcome outcome;
+        outcome.run = in.number();
+        outcome.added = in.flag();
+        outcome.hash = in.text();
+        return outcome;
+    }
+
+    ExcludeOutcome exclude(std::int64_t run, const std::string& reason, const std::string& at) override
+    {
+        WireWriter request;
+        request.text(kExclude).number(run).text(reason).text(at);
+        WireReader in = call(request);
+        const std::int64_t outcome = in.number();
+        if (outcome < 0 || outcome > static_cast<std::int64_t>(ExcludeOutcome::NoSuchRun))
+            WireReader::fail();
+        return static_cast<ExcludeOutcome>(outcome);
+    }
+
+    std::vector<RunSummary> runs(const RunFilter& filter) const override
+    {
+        WireWriter request;
+        request.text(kRuns);
+        Write(request, filter);
+        WireReader in = call(request);
+        std::vector<RunSummary> found(count(in));
+        for (RunSummary& summary : found)
+            summary = ReadSummary(in);
+        return found;
+    }
+
+    std::optional<StoredRun> run(std::int64_t id) const override
+    {
+        WireWriter request;
+        request.text(kRun).number(id);
+        WireReader in = call(request);
+        return ReadStored(in);
+    }
+
+    std::optional<StoredRun> findByContent(const std::string& project, const std::string& calcJson) const override
+    {
+        WireWriter request;
+        request.text(kFind).text(project).text(calcJson);
+        WireReader in = call(request);
+        return ReadStored(in);
+    }
+
+    std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const override
+    {
+        WireWriter request;
+        request.text(kCalcJsons);
+        Write(request, filter);
+        WireReader in = call(request);
+        std::vector<std::pair<RunSummary, std::string>> found(count(in));
+        for (auto& [summary, json] : found) {
+            summary = ReadSummary(in);
+            json = in.text();
+        }
+        return found;
+    }
+
+    ChainCheck verify() const override
+    {
+        WireWriter request;
+        request.text(kVerify);
+        WireReader in = call(request);
+        ChainCheck check;
+        check.runs = in.number();
+        check.headHash = in.text();
+        check.firstBroken = in.optionalNumber();
+        check.brokenDetail = in.text();
+        return check;
+    }
+
+private:
+    // The response's reader past its status; an error response throws its message.
+    WireReader call(const WireWriter& request) const
+    {
+        WireReader in(m_exchange(request.take()));
+        const std::string status = in.text();
+        if (status == kError)
+            throw ArchiveError(in.text());
+        if (status != kOk)
+            WireReader::fail();
+        return in;
+    }
+
+    static std::size_t count(WireReader& in)
+    {
+        const std::int64_t count = in.number();
+        if (count < 0 || count > static_cast<std::int64_t>(kMaxMessageLength))
+            WireReader::fail();
+        return static_cast<std::size_t>(count);
+    }
+
+    RunStoreExchange m_exchange;
+};
+
+} // namespace
+
+std::string ServeRunStoreRequest(RunStore& store, std::string_view request)
+{
+    try {
+        WireReader in(request);
+        return Answer(store, in);
+    } catch (const ArchiveError& error) {
+        return RunStoreErrorResponse(error.what());
+    }
+}
+
+std::string RunStoreErrorResponse(std::string_view message)
+{
+    return WireWriter().text(kError).text(message).take();
+}
+
+std::unique_ptr<RunStore> MakeRunStoreClient(RunStoreExchange exchange)
+{
+    return std::make_unique<RunStoreClient>(std::move(exchange));
+}
+
+std::string MessageLengthPrefix(std::size_t length)
+{
+    std::string prefix(kMessageLengthSize, '\0');
+    for (std::size_t i = 0; i < kMessageLengthSize; ++i)
+        prefix[i] = static_cast<char>((static_cast<std::uint64_t>(length) >> (8 * (kMessageLengthSize - 1 - i))) & 0xFF);
+    return prefix;
+}
+
+std::size_t ReadMessageLength(std::string_view prefix)
+{
+    std::uint64_t length = 0;
+    for (const char byte : prefix.substr(0, kMessageLengthSize))
+        length = (length << 8) | static_cast<unsigned char>(byte);
+    return static_cast<std::size_t>(length);
+}
+
+} // namespace quvo
