@@ -153,7 +153,7 @@ TEST_F(ServedRunStoreTest, AnArchiveThatCannotBeOpenedFailsEachCallWithItsReason
 
 TEST_F(ServedRunStoreTest, AGarbledAnswerIsAnArchiveErrorNotACrash)
 {
-    for (const std::string answer : {std::string(), std::string("\x01", 1), std::string(16, '\xFF'),
+    for (const std::string& answer : {std::string(), std::string("\x01", 1), std::string(16, '\xFF'),
                                      RunStoreErrorResponse("Ошибка") + "x"}) {
         const auto store = MakeRunStoreClient([&answer](const std::string&) { return answer; });
         EXPECT_THROW(store->runs({}), ArchiveError);
