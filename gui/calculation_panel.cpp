@@ -255,6 +255,7 @@ quvo::CalcWindowState CalculationPanel::calcState() const
     }
     state.plateValues = m_plateValues;
     state.messages = m_messages;
+    state.error = m_error;
     return state;
 }
 
@@ -265,6 +266,7 @@ void CalculationPanel::setCalcState(const quvo::CalcWindowState& state)
     applyLabels(state.labels);
     m_plateValues = state.plateValues;
     m_messages = state.messages;
+    m_error = state.error;
 }
 
 void CalculationPanel::resetLabels()
@@ -280,6 +282,7 @@ void CalculationPanel::clearResults()
 {
     m_results->setTextGrid(quvo::MakeEmptyDataGrid());
     m_messages.clear();
+    m_error.reset();
 }
 
 void CalculationPanel::applyLabels(const quvo::ResultLabels& labels)
@@ -514,12 +517,14 @@ std::optional<quvo::CalcRun> CalculationPanel::runCalculation()
             applyLabels(state.labels);
             m_plateValues = state.plateValues;
             m_messages = state.messages;
+            m_error = state.error;
             for (const std::string& line : run.log)
                 emit logLineWritten(QString::fromStdString(line));
         } else if (!run.error) {
             // Densities missing: the earlier results stay, but the report must not pass
             // them off as the outcome of this run.
             m_messages = state.messages;
+            m_error = state.error;
         }
         for (const std::string& message : run.messages)
             Dialogs::message(this, QString::fromStdString(message));

@@ -75,8 +75,8 @@ signals:
 public slots:
     // The ten result labels back to "-"; colours and visibility stay.
     void resetLabels();
-    // The result grid emptied and the messages of the last "Расчет" dropped with it, so that
-    // "Протокол" cannot print results that no longer belong to the project.
+    // The result grid emptied and the messages and error of the last "Расчет" dropped with
+    // it, so that "Протокол" cannot print results that no longer belong to the project.
     void clearResults();
     // The reader's state on "Соединение с прибором:" and on "Получить данные" / "Прервать".
     void showConnection(const quvo::ConnectionLabel& label);
@@ -137,6 +137,7 @@ private:
     // Kept with the results they were computed with, for the file and the report.
     quvo::PlateValues m_plateValues{};
     std::vector<std::string> m_messages;
+    std::optional<std::string> m_error;
 
     std::vector<std::pair<int, int>> m_outOfRange;
     bool m_marking = false;

@@ -70,6 +70,7 @@ quvo::Workspace WorkOnly(quvo::Workspace workspace)
     workspace.calculation.labels = {};
     workspace.calculation.plateValues = {};
     workspace.calculation.messages.clear();
+    workspace.calculation.error.reset();
     workspace.readerLog.clear();
     return workspace;
 }
