@@ -119,7 +119,7 @@ TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)
     EXPECT_EQ(ReadBytes(reportPath()), ReportAfterCalculation(ReadBytes(plate)));
 }
 
-// Kit 06 with both control means 0,5: its check fails, then the first specimen divides by
+// Kit 06 with both control means 0,5: its check fails, then the first sample well divides by
 // C+ mean - C- mean.
 Workspace Kit06EqualMeans()
 {

@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(BuildReport, InvalidRun, testing::Values(
                    {kInvalidHeading, "      Не верное отношение коэффициентов. (C+)/(C-)<5. Результат не действителен.",
                     "      Деление на ноль: D/(O)"},
                    "Деление на ноль: D/(O)"},
-    InvalidRunCase{"ErrorPartsTrimmedAndJoinedLikeAMessage", {},
+    InvalidRunCase{"ErrorLinesTrimmedAndJoinedLikeAMessage", {},
                    {kInvalidHeading, "      Ошибка вторая строка"}, "  Ошибка \n\r\n\rвторая строка  \n\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
