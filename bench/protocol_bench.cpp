@@ -37,7 +37,7 @@ void ProtocolPdfOfFullPlate(benchmark::State& state)
     const Calculated plate = FullPlate(static_cast<int>(state.range(0)));
     if (ExportRefusal(plate.run))
         state.SkipWithError("the calculation did not finish");
-    const ProtocolData data = MakeProtocolData(plate.workspace, plate.run, {"08.12.2026", "plate.qdn", {}});
+    const ProtocolData data = MakeProtocolData(plate.workspace, plate.run, {"08.12.2026", "plate.qdn", {}, {}});
     qsizetype size = 0;
     for (auto _ : state) {
         const QByteArray pdf = ProtocolPdf(data);
@@ -54,7 +54,7 @@ void CsvAndProtocolData(benchmark::State& state)
     const Calculated plate = FullPlate(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::string csv = ExportCsv(plate.workspace, plate.run);
-        ProtocolData data = MakeProtocolData(plate.workspace, plate.run, {"08.12.2026", "plate.qdn", {}});
+        ProtocolData data = MakeProtocolData(plate.workspace, plate.run, {"08.12.2026", "plate.qdn", {}, {}});
         benchmark::DoNotOptimize(csv);
         benchmark::DoNotOptimize(data);
     }
@@ -65,7 +65,7 @@ BENCHMARK(CsvAndProtocolData)->Arg(4)->Unit(benchmark::kMicrosecond);
 int SavePdf(const char* path)
 {
     const Calculated plate = FullPlate(4);
-    const QByteArray pdf = ProtocolPdf(MakeProtocolData(plate.workspace, plate.run, {"08.12.2026", "plate.qdn", {}}));
+    const QByteArray pdf = ProtocolPdf(MakeProtocolData(plate.workspace, plate.run, {"08.12.2026", "plate.qdn", {}, {}}));
     std::ofstream(path, std::ios::binary).write(pdf.data(), pdf.size());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/text/label_color.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,10 @@ struct CalcWindowState {
     // missing densities). They belong to the results and are cleared with them; the report
     // of an invalid run names them.
     std::vector<std::string> messages;
+    // The error that stopped the last "Расчет" (a density that is no number, a division by
+    // zero), shown after its messages. Like them it belongs to the results, is cleared with
+    // them and is never saved: the report of a run stopped half-way must not read as valid.
+    std::optional<std::string> error;
 
     friend bool operator==(const CalcWindowState&, const CalcWindowState&) = default;
 };

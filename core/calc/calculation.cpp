@@ -23,6 +23,7 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
         run.complete = false;
         run.messages.push_back("Заполните таблицу оптических плотностей в соответствии с росписью плашки!");
         calculation.messages = run.messages;
+        calculation.error.reset();
         return run;
     }
 
@@ -42,8 +43,10 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
     } catch (const ZeroDivisorError& error) {
         run.error = error.what();
     }
-    // A run stopped by an error is reported as that error, not as a list of failed checks.
-    calculation.messages = run.error ? std::vector<std::string>{} : run.messages;
+    // A run stopped by an error keeps the messages it showed before the error: the report
+    // names both.
+    calculation.messages = run.messages;
+    calculation.error = run.error;
     return run;
 }
 

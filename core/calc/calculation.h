@@ -17,7 +17,8 @@ namespace quvo {
 bool DensitiesComplete(const TextGrid& plateMap, const TextGrid& densities);
 
 // `Button1Click` of `TRas`: the dispatch and the kit routine. Writes the labels, the result
-// cells and the kit 05 values of `calculation` as the routine does, also when it ends in an error.
+// cells and the kit 05 values of `calculation` as the routine does, also when it ends in an error,
+// and leaves the run's messages and error in `calculation` for the report.
 // The kit is the second character of the kit text; one that is no digit ends the run with
 // the conversion error, a digit that names no kit runs nothing.
 CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindowState& calculation,

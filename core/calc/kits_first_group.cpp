@@ -146,7 +146,8 @@ void CalcKit02(KitContext& kit)
     if (q <= 5)
         kit.message(CheckMessage("Не верное отношение коэффициентов.", "(C-)/(C+)<5."));
 
-    ClassifySamples(kit, HasControlLetterSRC, true, values, [&](int, int, const std::string&, double v) {
+    // A structured binding is captured by copy, by name: clang before 16 refuses it in [&].
+    ClassifySamples(kit, HasControlLetterSRC, true, values, [cPlus = cPlus](int, int, const std::string&, double v) {
         // The positive control's density as a percentage of the well's.
         const double k = Store(Ext(cPlus) / v * 100.0L);
         return k <= 14 ? WellClass::Negative : k < 16 ? WellClass::Doubtful : WellClass::Positive;

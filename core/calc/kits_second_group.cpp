@@ -65,7 +65,8 @@ void CalcKit03(KitContext& kit)
         kit.message(CheckMessage("Не верное отношение коэффициентов.", "(C+)/(C-)<5."));
     }
 
-    ClassifySamples(kit, HasControlLetterSOC, true, values, [&](int, int, const std::string&, double v) {
+    // A structured binding is captured by copy, by name: clang before 16 refuses it in [&].
+    ClassifySamples(kit, HasControlLetterSOC, true, values, [o = o](int, int, const std::string&, double v) {
         CheckDivisor(o, "D/(O)");
         const double k = Store(Ext(v) / o);
         return k <= 1 ? WellClass::Negative : Ext(k) < 1.3L ? WellClass::Doubtful : WellClass::Positive;

@@ -209,6 +209,7 @@ std::optional<std::string> OpenProjectFile(std::string_view bytes, char decimalS
     // Results are not stored: they are computed again after an open.
     ResetLabelTexts(opened.calculation.labels);
     opened.calculation.messages.clear();
+    opened.calculation.error.reset();
     ForEachWell([&](int column, int row) { opened.calculation.results.setCell(column, row, {}); });
 
     ApplyKitChange(opened.parameters.kitText, rosp);

@@ -185,14 +185,17 @@ std::string MessageOnOneLine(std::string_view message)
 }
 
 // Without this block an invalid run's report would read like a valid one: the lists below
-// are printed all the same.
-void WriteInvalidRun(ReportWriter& out, const std::vector<std::string>& messages)
+// are printed all the same. A run stopped by an error is invalid too, whatever it showed
+// before: its error comes last, written like a message.
+void WriteInvalidRun(ReportWriter& out, const CalcWindowState& calculation)
 {
-    if (messages.empty())
+    if (calculation.messages.empty() && !calculation.error)
         return;
     out.paddedLine("     Результат не действителен:", kPageWidth);
-    for (const std::string& message : messages)
+    for (const std::string& message : calculation.messages)
         out.line("      " + MessageOnOneLine(message));
+    if (calculation.error)
+        out.line("      " + MessageOnOneLine(*calculation.error));
 }
 
 std::string ReportUtf8(const Workspace& workspace)
@@ -214,7 +217,7 @@ std::string ReportUtf8(const Workspace& workspace)
     WriteTable(out, workspace.calculation.densities);
     out.blankLines(2);
     out.paddedLine("Результаты:", kPageWidth);
-    WriteInvalidRun(out, workspace.calculation.messages);
+    WriteInvalidRun(out, workspace.calculation);
     out.blankLines(1);
     out.paddedLine("     Положительные:", kPageWidth);
     WriteResultList(out, ResultClass::Positive, workspace);

@@ -19,6 +19,7 @@ Workspace WorkOnly(Workspace workspace)
     workspace.calculation.labels = {};
     workspace.calculation.plateValues = {};
     workspace.calculation.messages.clear();
+    workspace.calculation.error.reset();
     workspace.readerLog.clear();
     return workspace;
 }
@@ -177,6 +178,7 @@ CalcRun ProjectDocument::calculate()
         m_workspace.calculation.labels = state.labels;
         m_workspace.calculation.plateValues = state.plateValues;
         m_workspace.calculation.messages = state.messages;
+        m_workspace.calculation.error = state.error;
         m_resultModel->gridChanged();
         m_resultsStale = false;
         for (const std::string& line : run.log)
@@ -186,6 +188,7 @@ CalcRun ProjectDocument::calculate()
         // Densities missing: the earlier results stay, but the report must not pass them
         // off as the outcome of this run.
         m_workspace.calculation.messages = state.messages;
+        m_workspace.calculation.error = state.error;
     }
     return run;
 }
@@ -303,6 +306,7 @@ void ProjectDocument::clearResults()
 {
     m_workspace.calculation.results = MakeEmptyDataGrid();
     m_workspace.calculation.messages.clear();
+    m_workspace.calculation.error.reset();
     m_resultModel->gridChanged();
     emit calculationChanged();
 }

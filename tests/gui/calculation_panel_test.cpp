@@ -684,7 +684,20 @@ void CalculationPanelTest::protocolNamesTheMessagesOfTheLastRun()
     QVERIFY(bytes.contains(invalid));
     QVERIFY(bytes.contains("      " + incomplete + "\r\n"));
 
-    // "Новый" clears the results with their messages.
+    // Stopped by a division by zero (S+ is 0 on kit 01's start-up map): the report names the
+    // error, and the messages of the run before are gone.
+    setDensities({{1, 1, "0,0"}, {2, 1, "0,4"}, {1, 2, "0,3"}, {2, 2, "0,2"}, {1, 3, "0,8"}, {2, 3, "0,3"},
+                  {1, 4, "0,3"}, {2, 4, "0,9"}});
+    click("Button1");
+    const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().kind, Dialogs::Shown::Error);
+    bytes = report();
+    QVERIFY(bytes.contains(invalid));
+    QVERIFY(bytes.contains("      " + QByteArray::fromStdString(quvo::Utf8ToCp1251("Деление на ноль: (C-)/(S+)")) + "\r\n"));
+    QVERIFY(!bytes.contains(incomplete));
+
+    // "Новый" clears the results with their messages and error.
     m_frame->commands().newProject();
     bytes = report();
     QVERIFY(!bytes.isEmpty());

@@ -149,7 +149,8 @@ TEST_P(CliReadOverPty, SavesExactlyTheReadersValuesOrNothing)
     Workspace read = StartupWorkspace();
     ASSERT_EQ(OpenProjectFile(Contents(path("read.qdn")), ',', read), std::nullopt);
     int used = 0;
-    ForEachWell([&](int column, int row) {
+    // The binding is captured by name: clang before 16 refuses a structured binding in [&].
+    ForEachWell([&, fault = fault](int column, int row) {
         const bool isUsed = project.layout.plateMap.cell(column, row) != kEmptyWell;
         used += isUsed;
         std::string value = values[static_cast<std::size_t>((column - 1) * kPlateRows + row - 1)];

@@ -2,6 +2,7 @@
 #include "tests/apps/cli/cli_test_support.h"
 
 #include "core/calc/calculation.h"
+#include "core/kits/fill.h"
 #include "core/text/cp1251.h"
 #include "core/project/project_file.h"
 #include "core/report/report.h"
@@ -76,6 +77,50 @@ TEST_F(CliReport, CalculationErrorStillWritesTheReportAndExitsWithOne)
     EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
     EXPECT_NE(m_err.str().find("'0,9,1' is not a valid floating point value"), std::string::npos) << m_err.str();
     EXPECT_EQ(Contents(reportPath()), ReportAfterCalculation(Contents(plate)));
+}
+
+// Kit 06 with both control means 0,5: its check fails, then the first sample well divides by
+// C+ mean - C- mean.
+Workspace Kit06EqualMeans()
+{
+    Workspace workspace = StartupWorkspace();
+    workspace.parameters.operatorName = "Сидоров";
+    workspace.parameters.kitText = std::string(FindKit(6)->entry);
+    EXPECT_EQ(FillPlate(workspace.parameters.kitText, workspace.layout), std::nullopt);
+    ForEachWell([&](int column, int row) {
+        const std::string& code = workspace.layout.plateMap.cell(column, row);
+        if (code != kEmptyWell)
+            workspace.calculation.densities.setCell(column, row, code.starts_with("C") ? "0,5" : "0,7");
+    });
+    return workspace;
+}
+
+TEST_F(CliReport, DivisionByZeroAfterAFailedCheckIsNamedInTheReport)
+{
+    const std::string plate = project(Kit06EqualMeans());
+    EXPECT_EQ(run({plate, "-o", reportPath()}), cli::kExitError);
+    const std::string check = "ОШИБКА.\nСреднее значение С+ ниже 0,6.\nОтношение между средними величинами С+ и С- меньше 3."
+                              "\nРезультат не действителен.\n";
+    EXPECT_NE(m_err.str().find(check), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find("Деление на ноль: (D - С- ср)/(С+ ср - С- ср)"), std::string::npos) << m_err.str();
+
+    const std::string report = Cp1251ToUtf8(ReadBytes(reportPath()));
+    const std::string block = "Результаты:" + std::string(92, ' ') + "\r\n"
+        + "     Результат не действителен:" + std::string(72, ' ') + "\r\n"
+        + "      ОШИБКА. Среднее значение С+ ниже 0,6. Отношение между средними величинами С+ и С- меньше 3."
+          " Результат не действителен.\r\n"
+        + "      Деление на ноль: (D - С- ср)/(С+ ср - С- ср)\r\n"
+        + std::string(103, ' ') + "\r\n"
+        + "     Положительные:";
+    EXPECT_NE(report.find(block), std::string::npos) << report;
+
+    // The program itself writes the same bytes.
+    const std::string processReport = (m_folder / "process.txt").string();
+    const test::ShellRun process = test::RunShell(std::string(QUVO_CLI) + " --decimal-separator=, report "
+                                                  + test::ShellQuoted(plate) + " -o " + test::ShellQuoted(processReport)
+                                                  + " 2>/dev/null");
+    EXPECT_EQ(process.status, cli::kExitError);
+    EXPECT_EQ(ReadBytes(processReport), ReadBytes(reportPath()));
 }
 
 TEST_F(CliReport, BadSpecimenCountWritesNoFile)

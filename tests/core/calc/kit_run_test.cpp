@@ -18,6 +18,9 @@ TEST_P(KitRun, LeavesTheDescribedLabelsCellsAndMessages)
     EXPECT_EQ(run.error, c.error);
     EXPECT_EQ(run.messages, c.messages);
     EXPECT_EQ(run.log, c.log);
+    // The window keeps what the run showed, for the report: the messages and the error alike.
+    EXPECT_EQ(bench.calculation.messages, c.messages);
+    EXPECT_EQ(bench.calculation.error, c.error);
     ExpectLabels(bench, c.labels);
     ExpectCells(bench, c.cells);
 }

@@ -31,6 +31,8 @@ void CheckOne(std::string_view bytes, char separator)
     quvo::Workspace workspace = quvo::StartupWorkspace();
     workspace.calculation.labels[quvo::s0].text = "C+  = 1";
     workspace.calculation.results.setCell(1, 1, "1");
+    workspace.calculation.messages = {"Результат не действителен."};
+    workspace.calculation.error = "Деление на ноль: (C-)/(S+)";
     const quvo::Workspace before = workspace;
 
     if (const auto error = quvo::OpenProjectFile(bytes, separator, workspace)) {
@@ -42,6 +44,8 @@ void CheckOne(std::string_view bytes, char separator)
     }
     if (workspace.calculation.labels[quvo::s0].text != "-" || !workspace.calculation.results.cell(1, 1).empty())
         Fail("results survived an open");
+    if (!workspace.calculation.messages.empty() || workspace.calculation.error)
+        Fail("the last run's messages or error survived an open");
 
     const std::string saved = quvo::SaveProjectFile(workspace);
     quvo::Workspace reopened = quvo::StartupWorkspace();

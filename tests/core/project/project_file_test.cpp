@@ -152,6 +152,22 @@ TEST(ProjectFile, OpenThenSaveGivesTheSameBytes)
     EXPECT_EQ(SaveProjectFile(workspace), bytes);
 }
 
+// What the last "Расчет" showed belongs to the results: the file never carries it, and an
+// open drops it with them.
+TEST(ProjectFile, MessagesAndErrorOfTheLastRunAreNeitherSavedNorKeptByAnOpen)
+{
+    const std::string bytes = test::ReadFixture("project_kit04_comma.qdn");
+    Workspace workspace = StartupWorkspace();
+    ASSERT_EQ(OpenProjectFile(bytes, ',', workspace), std::nullopt);
+    workspace.calculation.messages = {"Не верное отношение коэффициентов."};
+    workspace.calculation.error = "Деление на ноль: (C-)/(C+)";
+    EXPECT_EQ(SaveProjectFile(workspace), bytes);
+
+    ASSERT_EQ(OpenProjectFile(bytes, ',', workspace), std::nullopt);
+    EXPECT_TRUE(workspace.calculation.messages.empty());
+    EXPECT_EQ(workspace.calculation.error, std::nullopt);
+}
+
 TEST(OpenProjectFile, ReadsTheFixture)
 {
     Workspace workspace = StartupWorkspace();

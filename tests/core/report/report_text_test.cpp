@@ -1,6 +1,7 @@
 #include "core/report/report.h"
 
 #include "core/text/cp1251.h"
+#include "tests/core/calc/calc_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -196,12 +197,22 @@ TEST(BuildReport, BeforeAnyCalculationTheListsAreEmpty)
     ExpectReport(BuildReport(workspace), ExpectedReport(parts));
 }
 
+// The lines between "Результаты:" and the blank line before the lists.
+Lines LinesUnderResults(const Lines& lines)
+{
+    const auto heading = std::find(lines.begin(), lines.end(), "Результаты:" + std::string(103 - 11, ' '));
+    if (heading == lines.end())
+        return {"no heading"};
+    return Lines(heading + 1, std::find(heading + 1, lines.end(), kBlank103));
+}
+
 // An invalid run says so right under "Результаты:", one line per message shown, before the
 // lists that are printed as always.
 struct InvalidRunCase {
     const char* name;
     std::vector<std::string> messages;
     Lines expected; // the lines between "Результаты:" and the blank line before the lists
+    std::optional<std::string> error{};
 };
 
 void PrintTo(const InvalidRunCase& c, std::ostream* os) { *os << c.name; }
@@ -213,11 +224,9 @@ TEST_P(InvalidRun, IsNamedUnderTheResultsHeading)
     const InvalidRunCase& c = GetParam();
     Workspace workspace = CalculatedPlate();
     workspace.calculation.messages = c.messages;
+    workspace.calculation.error = c.error;
     const Lines lines = SplitCrLf(Cp1251ToUtf8(BuildReport(workspace).bytes));
-    const auto heading = std::find(lines.begin(), lines.end(), "Результаты:" + std::string(103 - 11, ' '));
-    ASSERT_NE(heading, lines.end());
-    const Lines between(heading + 1, std::find(heading + 1, lines.end(), kBlank103));
-    EXPECT_EQ(between, c.expected);
+    EXPECT_EQ(LinesUnderResults(lines), c.expected);
     // The lists follow unchanged.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "      [A,3] - 0,9 ([1.1] Проба №1)"), lines.end());
 }
@@ -232,8 +241,96 @@ INSTANTIATE_TEST_SUITE_P(BuildReport, InvalidRun, testing::Values(
     InvalidRunCase{"PartsTrimmedAndEmptyOnesDropped",
                    {"  Первое  \n\r\n\r   \n\rвторое ", "Заполните таблицу!"},
                    {kInvalidHeading, "      Первое второе", "      Заполните таблицу!"}},
-    InvalidRunCase{"LoneLineFeedIsNoBreak", {"а\nб"}, {kInvalidHeading, "      а\nб"}}),
+    InvalidRunCase{"LoneLineFeedIsNoBreak", {"а\nб"}, {kInvalidHeading, "      а\nб"}},
+    InvalidRunCase{"ErrorAloneMakesTheRunInvalid", {},
+                   {kInvalidHeading, "      Деление на ноль: (C-)/(S+)"}, "Деление на ноль: (C-)/(S+)"},
+    InvalidRunCase{"ErrorComesAfterTheMessages",
+                   {"Не верное отношение коэффициентов.\n\r(C+)/(C-)<5.\n\r Результат не действителен."},
+                   {kInvalidHeading, "      Не верное отношение коэффициентов. (C+)/(C-)<5. Результат не действителен.",
+                    "      Деление на ноль: D/(O)"},
+                   "Деление на ноль: D/(O)"},
+    InvalidRunCase{"ErrorLinesTrimmedAndJoinedLikeAMessage", {},
+                   {kInvalidHeading, "      Ошибка вторая строка"}, "  Ошибка \n\r\n\rвторая строка  \n\r"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Plates that stop the kit routine, through "Расчет" and the report as the program runs them.
+struct ErroredPlate {
+    const char* name;
+    char kit;
+    std::vector<testing_calc::Well> wells;
+    Lines expected; // under "Результаты:"
+};
+
+void PrintTo(const ErroredPlate& c, std::ostream* os) { *os << c.name; }
+
+class ErroredRun : public testing::TestWithParam<ErroredPlate> {};
+
+Workspace AfterCalculation(const testing_calc::Bench& bench, char kit)
+{
+    Workspace workspace{.parameters = {kOperator, std::string("0") + kit + " тестовый набор"},
+                        .layout = bench.layout, .calculation = bench.calculation, .readerLog = {}};
+    return workspace;
+}
+
+TEST_P(ErroredRun, NamesTheMessagesShownAndTheError)
+{
+    const ErroredPlate& c = GetParam();
+    testing_calc::Bench bench = testing_calc::Plate({});
+    for (const testing_calc::Well& well : c.wells) {
+        bench.code(well.name) = std::string(well.code);
+        bench.density(well.name) = std::string(well.density);
+    }
+    const CalcRun run = testing_calc::Calc(bench, c.kit);
+    ASSERT_TRUE(run.error);
+
+    const ReportText report = BuildReport(AfterCalculation(bench, c.kit));
+    ASSERT_EQ(report.error, std::nullopt);
+    EXPECT_EQ(LinesUnderResults(SplitCrLf(Cp1251ToUtf8(report.bytes))), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BuildReport, ErroredRun, testing::Values(
+    ErroredPlate{"Kit06EqualMeansAfterItsCheckMessage", '6',
+                 {{"A1", "C+", "0,5"}, {"B1", "C++", "0,5"}, {"C1", "C-", "0,5"}, {"D1", "C--", "0,5"},
+                  {"E1", "1.1", "0,7"}},
+                 {kInvalidHeading,
+                  "      ОШИБКА. Среднее значение С+ ниже 0,6. Отношение между средними величинами С+ и С- меньше 3."
+                  " Результат не действителен.",
+                  "      Деление на ноль: (D - С- ср)/(С+ ср - С- ср)"}},
+    ErroredPlate{"Kit06WithoutNegativeControls", '6',
+                 {{"A1", "C+", "1,2"}, {"B1", "C++", "0,8"}, {"E1", "1.1", "0,5"}},
+                 {kInvalidHeading, "      Деление на ноль: С+ ср/С- ср"}},
+    ErroredPlate{"Kit02WithoutPositiveControl", '2',
+                 {{"A1", "C-", "1,2"}, {"B1", "1.1", "0,5"}},
+                 {kInvalidHeading, "      Деление на ноль: (C-)/(C+)"}},
+    ErroredPlate{"DensityThatIsNoNumber", '1',
+                 {{"A1", "S+", "0,2"}, {"B1", "1.1", "0,9,1"}},
+                 {kInvalidHeading, "      '0,9,1' is not a valid floating point value"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The error belongs to the run that raised it: the next run, refused for missing densities
+// or valid, reports only what it showed itself.
+TEST(BuildReport, NextRunDropsTheErrorOfTheLastOne)
+{
+    testing_calc::Bench bench = testing_calc::Plate(
+        {{"A1", "C+", "1,2"}, {"B1", "C++", "1,0"}, {"C1", "C-", "1,1"}, {"D1", "C--", "1,1"}, {"E1", "1.1", "0,7"}});
+    ASSERT_TRUE(testing_calc::Calc(bench, '6').error);
+    ASSERT_EQ(LinesUnderResults(SplitCrLf(Cp1251ToUtf8(BuildReport(AfterCalculation(bench, '6')).bytes))).back(),
+              "      Деление на ноль: (D - С- ср)/(С+ ср - С- ср)");
+
+    bench.code("F1") = "1.2";
+    ASSERT_FALSE(testing_calc::Calc(bench, '6').complete);
+    EXPECT_EQ(bench.calculation.error, std::nullopt);
+    EXPECT_EQ(LinesUnderResults(SplitCrLf(Cp1251ToUtf8(BuildReport(AfterCalculation(bench, '6')).bytes))),
+              (Lines{kInvalidHeading, "      Заполните таблицу оптических плотностей в соответствии с росписью плашки!"}));
+
+    bench.density("F1") = "0,2";
+    bench.density("C1") = "0,1";
+    bench.density("D1") = "0,1";
+    const CalcRun valid = testing_calc::Calc(bench, '6');
+    ASSERT_FALSE(valid.error);
+    ASSERT_TRUE(valid.messages.empty());
+    EXPECT_EQ(LinesUnderResults(SplitCrLf(Cp1251ToUtf8(BuildReport(AfterCalculation(bench, '6')).bytes))), Lines{});
+}
 
 TEST(BuildReport, LongCellIsWrittenWholeAndWidensItsRow)
 {
