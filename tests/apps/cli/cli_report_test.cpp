@@ -104,7 +104,7 @@ TEST_F(CliReport, DivisionByZeroAfterAFailedCheckIsNamedInTheReport)
     EXPECT_NE(m_err.str().find(check), std::string::npos) << m_err.str();
     EXPECT_NE(m_err.str().find("Деление на ноль: (D - С- ср)/(С+ ср - С- ср)"), std::string::npos) << m_err.str();
 
-    const std::string report = Cp1251ToUtf8(ReadBytes(reportPath()));
+    const std::string report = Cp1251ToUtf8(Contents(reportPath()));
     const std::string block = "Результаты:" + std::string(92, ' ') + "\r\n"
         + "     Результат не действителен:" + std::string(72, ' ') + "\r\n"
         + "      ОШИБКА. Среднее значение С+ ниже 0,6. Отношение между средними величинами С+ и С- меньше 3."
@@ -120,7 +120,7 @@ TEST_F(CliReport, DivisionByZeroAfterAFailedCheckIsNamedInTheReport)
                                                   + test::ShellQuoted(plate) + " -o " + test::ShellQuoted(processReport)
                                                   + " 2>/dev/null");
     EXPECT_EQ(process.status, cli::kExitError);
-    EXPECT_EQ(ReadBytes(processReport), ReadBytes(reportPath()));
+    EXPECT_EQ(Contents(processReport), Contents(reportPath()));
 }
 
 TEST_F(CliReport, BadSpecimenCountWritesNoFile)
