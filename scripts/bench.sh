@@ -58,3 +58,9 @@ if [ -x "$build/bin/quvo_archive_bench" ]; then
     echo "== Run archive with 100,000 runs stored (targets: record under 20 ms, runs under 200 ms) =="
     "$build/bin/quvo_archive_bench" --benchmark_counters_tabular=true
 fi
+
+if [ -x "$build/bin/quvo_record_latency" ]; then
+    echo
+    echo "== The desktop program from \"Расчет\" to \"Сохранено в архиве\" (its archive process, a fresh archive) =="
+    QT_QPA_PLATFORM=offscreen "$build/bin/quvo_record_latency" 50
+fi
