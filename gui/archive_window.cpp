@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +24,31 @@ namespace quvo::gui {
 
 namespace {
 
-enum Column { RunColumn, TimeColumn, KitColumn, OperatorColumn, ValidColumn, SamplesColumn, DensitiesColumn, ColumnCount };
+enum Column {
+    RunColumn,
+    TimeColumn,
+    KitColumn,
+    OperatorColumn,
+    ValidColumn,
+    SamplesColumn,
+    DensitiesColumn,
+    ExclusionColumn,
+    ColumnCount
+};
+
+// An archive time (YYYY-MM-DDTHH:MM:SS) as the lab writes it: dd.MM.yyyy HH:mm.
+QString LabTime(const std::string& at)
+{
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(at), Qt::ISODate);
+    return time.isValid() ? time.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString::fromStdString(at);
+}
+
+QString ExclusionText(const quvo::RunSummary& run)
+{
+    if (!run.exclusion)
+        return {};
+    return LabTime(run.exclusion->at) + QStringLiteral(": ") + QString::fromStdString(run.exclusion->reason);
+}
 
 QString Joined(const std::vector<std::string>& names)
 {
@@ -76,6 +101,9 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     for (QDateEdit* edit : {m_from, m_to}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        // A typed date counts once it is whole (Enter or leaving the field), not at every
+        // digit: "1" on the way to "15" would query the archive and move the other date.
+        edit->setKeyboardTracking(false);
         edit->setEnabled(false);
     }
 
@@ -83,7 +111,7 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     m_table->setObjectName("ArchiveRuns");
     m_table->setHorizontalHeaderLabels({QStringLiteral("Прогон"), QStringLiteral("Время"), QStringLiteral("Набор"),
                                         QStringLiteral("Оператор"), QStringLiteral("Достоверен"), QStringLiteral("Пробы"),
-                                        QStringLiteral("Плотности")});
+                                        QStringLiteral("Плотности"), QStringLiteral("Исключен из контроля")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,11 +124,17 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     exportButton->setObjectName("ArchiveExport");
     auto* excludeButton = new QPushButton(QStringLiteral("Исключить из контроля…"), this);
     excludeButton->setObjectName("ArchiveExcludeRun");
+    auto* includeButton = new QPushButton(QStringLiteral("Вернуть в контроль…"), this);
+    includeButton->setObjectName("ArchiveIncludeRun");
     auto* refreshButton = new QPushButton(QStringLiteral("Обновить"), this);
     refreshButton->setObjectName("ArchiveRefresh");
     m_status = new QLabel(this);
     m_status->setObjectName("ArchiveStatus");
     m_status->setWordWrap(true);
+    // What an operator notes down to check later that no run was removed since.
+    m_head = new QLabel(this);
+    m_head->setObjectName("ArchiveHead");
+    m_head->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(m_kit);
@@ -114,10 +148,12 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     buttons->addWidget(refreshButton);
     buttons->addWidget(exportButton);
     buttons->addWidget(excludeButton);
+    buttons->addWidget(includeButton);
     buttons->addWidget(openButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(m_table, 1);
+    layout->addWidget(m_head);
     layout->addLayout(buttons);
 
     connect(m_kit, &QComboBox::currentIndexChanged, this, &ArchiveWindow::refresh);
@@ -127,12 +163,22 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
         m_to->setEnabled(on);
         refresh();
     });
-    connect(m_from, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
-    connect(m_to, &QDateEdit::dateChanged, this, &ArchiveWindow::refresh);
+    // "по" is never before "с": the date set last moves the other one with it.
+    connect(m_from, &QDateEdit::dateChanged, this, [this](QDate from) {
+        if (m_to->date() < from)
+            m_to->setDate(from);
+        refresh();
+    });
+    connect(m_to, &QDateEdit::dateChanged, this, [this](QDate to) {
+        if (to < m_from->date())
+            m_from->setDate(to);
+        refresh();
+    });
     connect(refreshButton, &QPushButton::clicked, this, &ArchiveWindow::refresh);
     connect(exportButton, &QPushButton::clicked, this, &ArchiveWindow::exportShownRuns);
     connect(openButton, &QPushButton::clicked, this, &ArchiveWindow::openSelectedRun);
     connect(excludeButton, &QPushButton::clicked, this, &ArchiveWindow::excludeSelectedRun);
+    connect(includeButton, &QPushButton::clicked, this, &ArchiveWindow::includeSelectedRun);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &ArchiveWindow::openSelectedRun);
 }
 
@@ -162,27 +208,39 @@ void ArchiveWindow::showError(const QString& message)
     m_status->setText(message);
 }
 
+std::size_t ArchiveWindow::runIndex(int row) const
+{
+    // Newest first on screen; m_runs stays oldest first, as listed and exported.
+    return m_runs.size() - 1 - static_cast<std::size_t>(row);
+}
+
 void ArchiveWindow::refresh()
 {
     m_runs.clear();
+    m_head->clear();
     try {
         m_runs = m_archive().runs(filter());
         m_status->setText(QStringLiteral("Прогонов: %1").arg(m_runs.size()));
+        const quvo::ArchiveHead head = m_archive().head();
+        m_head->setText(QStringLiteral("В архиве прогонов: %1; последняя запись цепочки: %2")
+                            .arg(head.runs)
+                            .arg(head.hash.empty() ? QStringLiteral("нет") : QString::fromStdString(head.hash)));
     } catch (const quvo::ArchiveError& error) {
         showError(QString::fromStdString(error.what()));
     }
     m_table->setRowCount(static_cast<int>(m_runs.size()));
     for (int row = 0; row < static_cast<int>(m_runs.size()); ++row) {
-        const quvo::RunSummary& run = m_runs[static_cast<std::size_t>(row)];
+        const quvo::RunSummary& run = m_runs[runIndex(row)];
         const QString texts[ColumnCount] = {
             QString::number(run.run),
-            QString::fromStdString(run.facts.at).replace(QLatin1Char('T'), QLatin1Char(' ')),
+            LabTime(run.facts.at),
             QStringLiteral("0%1").arg(run.facts.kit),
             QString::fromStdString(run.facts.operatorName),
             (run.facts.valid ? QStringLiteral("да") : QStringLiteral("нет"))
                 + (run.excluded ? QStringLiteral(" (исключен из контроля)") : QString()),
             Joined(run.facts.samples),
             DensitiesText(run),
+            ExclusionText(run),
         };
         for (int column = 0; column < ColumnCount; ++column)
             m_table->setItem(row, column, new QTableWidgetItem(texts[column]));
@@ -197,7 +255,7 @@ std::optional<std::int64_t> ArchiveWindow::selectedRun()
         Dialogs::message(this, QStringLiteral("Выберите прогон в таблице."));
         return std::nullopt;
     }
-    return m_runs[static_cast<std::size_t>(row)].run;
+    return m_runs[runIndex(row)].run;
 }
 
 void ArchiveWindow::excludeSelectedRun()
@@ -217,6 +275,30 @@ void ArchiveWindow::excludeSelectedRun()
                                                  quvo::ArchiveTime(quvo::CurrentLocalDateTime()));
         if (outcome == quvo::ExcludeOutcome::AlreadyExcluded)
             Dialogs::message(this, QStringLiteral("Прогон %1 уже исключен из контроля.").arg(*id));
+    } catch (const quvo::ArchiveError& error) {
+        Dialogs::error(this, QString::fromStdString(error.what()));
+    }
+    refresh();
+}
+
+void ArchiveWindow::includeSelectedRun()
+{
+    const auto id = selectedRun();
+    if (!id)
+        return;
+    const auto reason =
+        Dialogs::askText(this, QStringLiteral("Причина возврата прогона %1 в контроль качества:").arg(*id));
+    if (!reason)
+        return;
+    if (reason->trimmed().isEmpty()) {
+        Dialogs::message(this, QStringLiteral("Без причины прогон не возвращается."));
+        return;
+    }
+    try {
+        const auto outcome = m_archive().include(*id, reason->trimmed().toStdString(),
+                                                 quvo::ArchiveTime(quvo::CurrentLocalDateTime()));
+        if (outcome == quvo::IncludeOutcome::NotExcluded)
+            Dialogs::message(this, QStringLiteral("Прогон %1 не исключен из контроля.").arg(*id));
     } catch (const quvo::ArchiveError& error) {
         Dialogs::error(this, QString::fromStdString(error.what()));
     }

@@ -17,14 +17,17 @@ class QTableWidget;
 
 namespace quvo::gui {
 
-// "Архив": the archived runs in a table, filtered by kit, sample and days; a run opens as a
-// copy of its project, and the runs on show leave as a CSV table.
+// "Архив": the archived runs in a table, newest first, filtered by kit, sample and days; a
+// run opens as a copy of its project, and the runs on show leave as a CSV table (oldest
+// first, as `quvo-cli runs` lists them). Below the table the archive's run count and head
+// hash, for the operator to note down.
 class ArchiveWindow final : public QWidget {
     Q_OBJECT
 
 public:
     explicit ArchiveWindow(ArchiveAccess archive, QWidget* parent = nullptr);
 
+    // Oldest first, as exported; the table shows them the other way round.
     const std::vector<quvo::RunSummary>& shownRuns() const { return m_runs; }
 
 public slots:
@@ -36,6 +39,9 @@ public slots:
     // Takes the selected run out of quality control, with the reason the operator gives; it
     // stays in the archive and its chain.
     void excludeSelectedRun();
+    // Withdraws the selected run's exclusion, with the operator's reason: a new entry of
+    // the chain; the exclusion stays in it.
+    void includeSelectedRun();
 
 signals:
     // The stored project bytes of a run, to be shown as a new, unsaved project.
@@ -48,6 +54,8 @@ private:
     quvo::RunFilter filter() const;
     // The run of the selected row; none (and a message) without a selection.
     std::optional<std::int64_t> selectedRun();
+    // The run in m_runs that a table row shows.
+    std::size_t runIndex(int row) const;
     void showError(const QString& message);
 
     ArchiveAccess m_archive;
@@ -58,6 +66,7 @@ private:
     QDateEdit* m_to = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_head = nullptr;
     std::vector<quvo::RunSummary> m_runs;
 };
 

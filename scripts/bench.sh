@@ -44,7 +44,7 @@ for kit in 1 2 3 4 5 6; do
 done
 
 echo
-echo "== quvo-cli qc over 10,000 archived runs, calculation JSON to chart JSON (target: under 200 ms) =="
+echo "== quvo-cli qc over 10,000 archived runs, stored figures to chart JSON (target: under 200 ms) =="
 "$build/bin/quvo_qc_bench" --benchmark_min_time=0.2 --benchmark_counters_tabular=true
 
 if [ -x "$build/bin/quvo_protocol_bench" ]; then
@@ -55,7 +55,7 @@ fi
 
 if [ -x "$build/bin/quvo_archive_bench" ]; then
     echo
-    echo "== Run archive with 100,000 runs stored (targets: record under 20 ms, runs under 200 ms) =="
+    echo "== Run archive with 100,000 runs stored (targets: record under 20 ms, runs under 200 ms), qc read from an archive of 10,000 runs (under 200 ms) =="
     "$build/bin/quvo_archive_bench" --benchmark_counters_tabular=true
 fi
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <ostream>
@@ -64,14 +65,40 @@ int ArchiveFailure(const Context& context, const ArchiveError& error)
     return kExitUsage;
 }
 
+// A hash as verify-archive and the protocol print it: 64 hex digits, either case.
+std::optional<std::string> EntryHash(std::string_view text)
+{
+    if (text.size() != 64)
+        return std::nullopt;
+    std::string hash;
+    for (const char digit : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(digit)))
+            return std::nullopt;
+        hash.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(digit))));
+    }
+    return hash;
+}
+
+std::optional<std::string> CheckVerifyOptions(const CommandLine& line)
+{
+    if (const auto expect = line.option("expect"); expect && !EntryHash(*expect))
+        return "--expect must be a hash of 64 hex digits, as verify-archive prints the head or a protocol its run";
+    return std::nullopt;
+}
+
 int VerifyArchive(const Context& context, const CommandLine& line)
 {
     const auto store = OpenArchive(context, line.option("archive"));
     if (!store)
         return kExitUsage;
+    const auto expected = line.option("expect") ? EntryHash(*line.option("expect")) : std::nullopt;
     ChainCheck check;
+    bool held = true;
     try {
         check = store->verify();
+        // A chain that verifies may still be short: entries after the one noted were removed.
+        if (expected && !check.firstBroken)
+            held = store->holdsEntry(*expected);
     } catch (const ArchiveError& error) {
         return ArchiveFailure(context, error);
     }
@@ -80,6 +107,9 @@ int VerifyArchive(const Context& context, const CommandLine& line)
     if (check.firstBroken)
         return CommandError(context, "архив изменен после записи, начиная с запуска "
                                          + std::to_string(*check.firstBroken) + ": " + check.brokenDetail);
+    if (!held)
+        return CommandError(context, "В архиве нет записи " + *expected
+                                         + ": записи удалены или хеш набран с ошибкой");
     return kExitOk;
 }
 
@@ -89,6 +119,15 @@ std::optional<std::string> CheckExcludeOptions(const CommandLine& line)
         return "RUN must be a run number (1 or more)";
     if (line.option("reason").value_or("").empty())
         return "--reason=TEXT is needed: an exclusion without a reason cannot be reviewed";
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckIncludeOptions(const CommandLine& line)
+{
+    if (!RunNumber(line.files.front()))
+        return "RUN must be a run number (1 or more)";
+    if (line.option("reason").value_or("").empty())
+        return "--reason=TEXT is needed: a withdrawn exclusion without a reason cannot be reviewed";
     return std::nullopt;
 }
 
@@ -111,6 +150,29 @@ int Exclude(const Context& context, const CommandLine& line)
     case ExcludeOutcome::Excluded: break;
     }
     context.out << run << " excluded\n";
+    context.out.flush();
+    return kExitOk;
+}
+
+int Include(const Context& context, const CommandLine& line)
+{
+    const std::int64_t run = *RunNumber(line.files.front());
+    const auto store = OpenArchive(context, line.option("archive"));
+    if (!store)
+        return kExitUsage;
+    IncludeOutcome outcome;
+    try {
+        outcome = store->include(run, *line.option("reason"), ArchiveTime(CurrentLocalDateTime()));
+    } catch (const ArchiveError& error) {
+        return ArchiveFailure(context, error);
+    }
+    switch (outcome) {
+    case IncludeOutcome::NoSuchRun: return CommandError(context, "в архиве нет запуска " + std::to_string(run));
+    case IncludeOutcome::NotExcluded:
+        return CommandError(context, "запуск " + std::to_string(run) + " не исключен из контроля качества");
+    case IncludeOutcome::Included: break;
+    }
+    context.out << run << " included\n";
     context.out.flush();
     return kExitOk;
 }
@@ -157,6 +219,8 @@ int Runs(const Context& context, const CommandLine& line)
                             {"operator", facts.operatorName},
                             {"valid", facts.valid},
                             {"excluded", run.excluded},
+                            {"exclusion", run.exclusion ? Json{{"at", run.exclusion->at}, {"reason", run.exclusion->reason}}
+                                                        : Json(nullptr)},
                             {"file", facts.file},
                             {"samples", facts.samples},
                             {"densities", DensitySourceKey(run.densities)},
@@ -172,8 +236,9 @@ int Runs(const Context& context, const CommandLine& line)
 const CommandSpec& VerifyArchiveCommand()
 {
     static const CommandSpec command{
-        .name = "verify-archive", .usage = "[--archive=DB]", .output = OutputFile::Forbidden, .extraFiles = {},
-        .options = {"archive"}, .checkOptions = nullptr, .run = nullptr, .runWithoutProject = VerifyArchive};
+        .name = "verify-archive", .usage = "[--archive=DB] [--expect=HASH]", .output = OutputFile::Forbidden,
+        .extraFiles = {}, .options = {"archive", "expect"}, .checkOptions = CheckVerifyOptions, .run = nullptr,
+        .runWithoutProject = VerifyArchive};
     return command;
 }
 
@@ -183,6 +248,15 @@ const CommandSpec& ExcludeCommand()
         .name = "exclude", .usage = "RUN --reason=TEXT [--archive=DB]", .output = OutputFile::Forbidden,
         .extraFiles = {"RUN"}, .options = {"reason", "archive"}, .checkOptions = CheckExcludeOptions, .run = nullptr,
         .runWithoutProject = Exclude};
+    return command;
+}
+
+const CommandSpec& IncludeCommand()
+{
+    static const CommandSpec command{
+        .name = "include", .usage = "RUN --reason=TEXT [--archive=DB]", .output = OutputFile::Forbidden,
+        .extraFiles = {"RUN"}, .options = {"reason", "archive"}, .checkOptions = CheckIncludeOptions, .run = nullptr,
+        .runWithoutProject = Include};
     return command;
 }
 

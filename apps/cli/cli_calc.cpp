@@ -3,6 +3,7 @@
 
 #include "core/calc/calc_json.h"
 #include "core/calc/calculation.h"
+#include "core/calc/result_figures.h"
 
 #include <ostream>
 
@@ -12,7 +13,11 @@ namespace {
 int Calc(const Context& context, const CommandLine&, Workspace& workspace)
 {
     const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
-    context.out << CalcJsonText(workspace.parameters.kitText, run, workspace.calculation) << '\n';
+    // The archive stores and hashes the JSON without "figures" (CalcJsonText); they follow
+    // from its labels, and the archive keeps them in a column of their own.
+    auto json = CalcJson(workspace.parameters.kitText, run, workspace.calculation);
+    json["figures"] = FiguresJson(LabelFigures(workspace.calculation.labels));
+    context.out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     context.out.flush();
     if (run.error)
         return CommandError(context, *run.error);

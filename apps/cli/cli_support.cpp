@@ -165,8 +165,8 @@ std::optional<int> RunNamedCommand(std::string_view name, const Context& context
         if (command->name == name)
             return RunCommand(*command, context, arguments);
 #ifdef QUVO_CLI_HAS_ARCHIVE
-    for (const CommandSpec* command :
-         {&RecordCommand(), &VerifyArchiveCommand(), &ExcludeCommand(), &RunsCommand(), &ArchiveServeCommand()})
+    for (const CommandSpec* command : {&RecordCommand(), &VerifyArchiveCommand(), &ExcludeCommand(), &IncludeCommand(),
+                                       &RunsCommand(), &ArchiveServeCommand()})
         if (command->name == name)
             return RunCommand(*command, context, arguments);
     if (name == QcCommand().name)
@@ -174,7 +174,7 @@ std::optional<int> RunNamedCommand(std::string_view name, const Context& context
 #endif
     // Commands of the full build that this one lacks (the Windows build has no run archive:
     // no SQLite or OpenSSL there): named, so that nobody takes them for a typing error.
-    for (const std::string_view missing : {"record", "runs", "verify-archive", "exclude", "qc", "archive-serve"})
+    for (const std::string_view missing : {"record", "runs", "verify-archive", "exclude", "include", "qc", "archive-serve"})
         if (missing == name) {
             context.err << "quvo-cli: " << name << ": this build has no run archive (it was built without SQLite and OpenSSL)\n";
             return kExitUsage;

@@ -92,6 +92,7 @@ const CommandSpec& ImportSamplesCommand();
 const CommandSpec& RecordCommand();
 const CommandSpec& VerifyArchiveCommand();
 const CommandSpec& ExcludeCommand();
+const CommandSpec& IncludeCommand();
 const CommandSpec& RunsCommand();
 const CommandSpec& ArchiveServeCommand();
 const CommandSpec& QcCommand();

@@ -44,9 +44,14 @@ Commands:
                                      exchange, one line per piece sent (>) or received (<)
   record PROJECT.qdn [--archive=DB] [--at=YYYY-MM-DDTHH:MM:SS] [--lot=TEXT] [--transcript=FILE]
                                      run "Расчет" and keep the run in the archive; prints its id
-  verify-archive [--archive=DB]      check the archive's hash chain; prints runs and head hash
+  verify-archive [--archive=DB] [--expect=HASH]
+                                     check the archive's hash chain; prints runs and head hash;
+                                     with HASH (a head noted earlier, a protocol's run hash)
+                                     also that the entry is still there
   exclude RUN --reason=TEXT [--archive=DB]
                                      take a run out of quality control (kept in the archive)
+  include RUN --reason=TEXT [--archive=DB]
+                                     withdraw a run's exclusion: back into quality control
   runs [--archive=DB] [--kit=K] [--sample=TEXT] [--from=YYYY-MM-DD] [--to=YYYY-MM-DD]
                                      list the archived runs as JSON, oldest first; the archive
                                      is DB, else $QUVO_ARCHIVE, else

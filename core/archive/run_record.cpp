@@ -68,16 +68,32 @@ std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run,
     return entry.take();
 }
 
-std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
-                                std::string_view previousHash)
+namespace {
+
+std::string QcChangeBytes(std::string_view kind, std::int64_t run, std::string_view reason, std::string_view at,
+                          std::string_view previousHash)
 {
     EntryWriter entry;
-    entry.field("quvo-archive-exclusion-1");
+    entry.field(kind);
     entry.number(run);
     entry.field(at);
     entry.field(reason);
     entry.field(previousHash);
     return entry.take();
+}
+
+} // namespace
+
+std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
+                                std::string_view previousHash)
+{
+    return QcChangeBytes("quvo-archive-exclusion-1", run, reason, at, previousHash);
+}
+
+std::string InclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
+                                std::string_view previousHash)
+{
+    return QcChangeBytes("quvo-archive-inclusion-1", run, reason, at, previousHash);
 }
 
 std::string ContentBytes(std::string_view project, std::string_view calcJson)

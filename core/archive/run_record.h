@@ -29,7 +29,11 @@ inline constexpr RunEntryKind kCurrentRunEntryKind = RunEntryKind::WithProvenanc
 
 std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run, std::string_view contentHash,
                           std::string_view previousHash);
+// An exclusion takes a run out of quality control; a withdrawal ("quvo-archive-inclusion-1")
+// puts it back. Each is an entry of its own, so the chain keeps every change in its order.
 std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
+                                std::string_view previousHash);
+std::string InclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
                                 std::string_view previousHash);
 
 // What makes two runs the same content: the project's bytes and the calculation's JSON.

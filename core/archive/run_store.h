@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/calc/result_figures.h"
 #include "core/project/density_provenance.h"
 
 #include <cstdint>
@@ -50,8 +51,22 @@ struct RecordOutcome {
 
 enum class ExcludeOutcome {
     Excluded,
-    AlreadyExcluded, // nothing recorded: the run was excluded before
+    AlreadyExcluded, // nothing recorded: the run is out of quality control already
     NoSuchRun,
+};
+
+enum class IncludeOutcome {
+    Included,
+    NotExcluded, // nothing recorded: the run is in quality control already
+    NoSuchRun,
+};
+
+// The exclusion a run is out of quality control by: when and why.
+struct RunExclusion {
+    std::string at; // YYYY-MM-DDTHH:MM:SS, local time
+    std::string reason;
+
+    friend bool operator==(const RunExclusion&, const RunExclusion&) = default;
 };
 
 // A stored run as listed and charted.
@@ -61,7 +76,10 @@ struct RunSummary {
     // Unknown for a run stored before the archive kept it; `corrected` only for Reader.
     DensitySource densities = DensitySource::Unknown;
     std::vector<std::string> corrected;
+    // Out of quality control now: the latest exclusion was not withdrawn after it.
+    // `exclusion` is that exclusion, present exactly when `excluded` is true.
     bool excluded = false;
+    std::optional<RunExclusion> exclusion;
 };
 
 // Everything stored for a run, with its place in the hash chain.
@@ -81,6 +99,13 @@ struct RunFilter {
     std::optional<std::string> material;
     std::optional<std::string> lot;
     bool includeExcluded = true;
+};
+
+// The chain's newest entry and the runs it holds: what an operator notes down to show
+// later, with verify-archive --expect, that nothing after it was removed.
+struct ArchiveHead {
+    std::int64_t runs = 0;
+    std::string hash; // lower-case hex; empty for an empty archive
 };
 
 struct ChainCheck {
@@ -103,15 +128,23 @@ public:
     virtual RecordOutcome record(const NewRun& run) = 0;
     // Takes a run out of quality control, with a reason; itself a recorded, hashed entry.
     virtual ExcludeOutcome exclude(std::int64_t run, const std::string& reason, const std::string& at) = 0;
+    // Withdraws the run's exclusion, with a reason: a recorded, hashed entry of its own that
+    // leaves the exclusion before it as it was. The run may be excluded again afterwards.
+    virtual IncludeOutcome include(std::int64_t run, const std::string& reason, const std::string& at) = 0;
     // Oldest first (time, then id).
     virtual std::vector<RunSummary> runs(const RunFilter& filter) const = 0;
     virtual std::optional<StoredRun> run(std::int64_t id) const = 0;
     // The stored run with this content (project bytes and calculation JSON), if any: what
     // the protocol of the plate on show names as its archive entry.
     virtual std::optional<StoredRun> findByContent(const std::string& project, const std::string& calcJson) const = 0;
-    // The calculation JSON of the runs that match, oldest first, for quality control.
-    virtual std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const = 0;
+    // The figures of the runs that match, as taken when each was recorded, oldest first,
+    // for quality control.
+    virtual std::vector<std::pair<RunSummary, ResultFigures>> figures(const RunFilter& filter) const = 0;
     virtual ChainCheck verify() const = 0;
+    virtual ArchiveHead head() const = 0;
+    // Whether the chain holds an entry (a run, an exclusion, its withdrawal) with this hash,
+    // lower-case hex: a head noted earlier or a protocol's run hash still there.
+    virtual bool holdsEntry(const std::string& hash) const = 0;
 };
 
 } // namespace quvo

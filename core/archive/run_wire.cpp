@@ -2,6 +2,7 @@
 
 #include "core/archive/run_record.h"
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -31,6 +32,14 @@ public:
         return number(value.value_or(0));
     }
     WireWriter& list(const std::vector<std::string>& values) { return text(EncodeTextList(values)); }
+    // The shortest text that reads back as the same double.
+    WireWriter& optionalReal(const std::optional<double>& value)
+    {
+        flag(value.has_value());
+        char buffer[64];
+        const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value.value_or(0.0));
+        return text(std::string_view(buffer, error == std::errc() ? static_cast<std::size_t>(end - buffer) : 0));
+    }
     std::string take() const { return EncodeTextList(m_fields); }
 
 private:
@@ -81,6 +90,16 @@ public:
         const std::int64_t value = number();
         return present ? std::optional(value) : std::nullopt;
     }
+    std::optional<double> optionalReal()
+    {
+        const bool present = flag();
+        const std::string field = text();
+        double value = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error != std::errc() || end != field.data() + field.size())
+            fail();
+        return present ? std::optional(value) : std::nullopt;
+    }
     std::vector<std::string> list()
     {
         auto values = DecodeTextList(text());
@@ -129,7 +148,9 @@ void Write(WireWriter& out, const RunSummary& summary)
 {
     out.number(summary.run);
     Write(out, summary.facts);
-    out.text(DensitySourceKey(summary.densities)).list(summary.corrected).flag(summary.excluded);
+    out.text(DensitySourceKey(summary.densities)).list(summary.corrected).flag(summary.exclusion.has_value());
+    if (summary.exclusion)
+        out.text(summary.exclusion->at).text(summary.exclusion->reason);
 }
 
 RunSummary ReadSummary(WireReader& in)
@@ -140,6 +161,12 @@ RunSummary ReadSummary(WireReader& in)
     summary.densities = ReadSource(in);
     summary.corrected = in.list();
     summary.excluded = in.flag();
+    if (summary.excluded) {
+        RunExclusion exclusion;
+        exclusion.at = in.text();
+        exclusion.reason = in.text();
+        summary.exclusion = std::move(exclusion);
+    }
     return summary;
 }
 
@@ -188,10 +215,13 @@ RunFilter ReadFilter(WireReader& in)
 // The requests, by the name of the call they stand for.
 constexpr std::string_view kRecord = "record";
 constexpr std::string_view kExclude = "exclude";
+constexpr std::string_view kInclude = "include";
+constexpr std::string_view kHead = "head";
+constexpr std::string_view kHoldsEntry = "holds-entry";
 constexpr std::string_view kRuns = "runs";
 constexpr std::string_view kRun = "run";
 constexpr std::string_view kFind = "find";
-constexpr std::string_view kCalcJsons = "calc-jsons";
+constexpr std::string_view kFigures = "figures";
 constexpr std::string_view kVerify = "verify";
 
 constexpr std::string_view kOk = "ok";
@@ -212,12 +242,13 @@ std::string Answer(RunStore& store, WireReader& in)
         run.densities.transcript = in.text();
         const RecordOutcome outcome = store.record(run);
         out.number(outcome.run).flag(outcome.added).text(outcome.hash);
-    } else if (call == kExclude) {
+    } else if (call == kExclude || call == kInclude) {
         const std::int64_t run = in.number();
         const std::string reason = in.text();
         const std::string at = in.text();
-        out.number(static_cast<std::int64_t>(store.exclude(run, reason, at)));
-    } else if (call == kRuns || call == kCalcJsons) {
+        out.number(call == kExclude ? static_cast<std::int64_t>(store.exclude(run, reason, at))
+                                    : static_cast<std::int64_t>(store.include(run, reason, at)));
+    } else if (call == kRuns || call == kFigures) {
         const RunFilter filter = ReadFilter(in);
         if (call == kRuns) {
             const std::vector<RunSummary> runs = store.runs(filter);
@@ -225,11 +256,12 @@ std::string Answer(RunStore& store, WireReader& in)
             for (const RunSummary& summary : runs)
                 Write(out, summary);
         } else {
-            const auto runs = store.calcJsons(filter);
+            const auto runs = store.figures(filter);
             out.number(static_cast<std::int64_t>(runs.size()));
-            for (const auto& [summary, json] : runs) {
+            for (const auto& [summary, figures] : runs) {
                 Write(out, summary);
-                out.text(json);
+                for (const std::optional<double>& figure : figures)
+                    out.optionalReal(figure);
             }
         }
     } else if (call == kRun) {
@@ -238,6 +270,11 @@ std::string Answer(RunStore& store, WireReader& in)
         const std::string project = in.text();
         const std::string calcJson = in.text();
         Write(out, store.findByContent(project, calcJson));
+    } else if (call == kHead) {
+        const ArchiveHead head = store.head();
+        out.number(head.runs).text(head.hash);
+    } else if (call == kHoldsEntry) {
+        out.flag(store.holdsEntry(in.text()));
     } else if (call == kVerify) {
         const ChainCheck check = store.verify();
         out.number(check.runs).text(check.headHash).optionalNumber(check.firstBroken).text(check.brokenDetail);
@@ -280,6 +317,17 @@ public:
         return static_cast<ExcludeOutcome>(outcome);
     }
 
+    IncludeOutcome include(std::int64_t run, const std::string& reason, const std::string& at) override
+    {
+        WireWriter request;
+        request.text(kInclude).number(run).text(reason).text(at);
+        WireReader in = call(request);
+        const std::int64_t outcome = in.number();
+        if (outcome < 0 || outcome > static_cast<std::int64_t>(IncludeOutcome::NoSuchRun))
+            WireReader::fail();
+        return static_cast<IncludeOutcome>(outcome);
+    }
+
     std::vector<RunSummary> runs(const RunFilter& filter) const override
     {
         WireWriter request;
@@ -308,18 +356,38 @@ public:
         return ReadStored(in);
     }
 
-    std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const override
+    std::vector<std::pair<RunSummary, ResultFigures>> figures(const RunFilter& filter) const override
     {
         WireWriter request;
-        request.text(kCalcJsons);
+        request.text(kFigures);
         Write(request, filter);
         WireReader in = call(request);
-        std::vector<std::pair<RunSummary, std::string>> found(count(in));
-        for (auto& [summary, json] : found) {
+        std::vector<std::pair<RunSummary, ResultFigures>> found(count(in));
+        for (auto& [summary, figures] : found) {
             summary = ReadSummary(in);
-            json = in.text();
+            for (std::optional<double>& figure : figures)
+                figure = in.optionalReal();
         }
         return found;
+    }
+
+    ArchiveHead head() const override
+    {
+        WireWriter request;
+        request.text(kHead);
+        WireReader in = call(request);
+        ArchiveHead head;
+        head.runs = in.number();
+        head.hash = in.text();
+        return head;
+    }
+
+    bool holdsEntry(const std::string& hash) const override
+    {
+        WireWriter request;
+        request.text(kHoldsEntry).text(hash);
+        WireReader in = call(request);
+        return in.flag();
     }
 
     ChainCheck verify() const override

@@ -13,18 +13,15 @@
 
 namespace quvo {
 
-// The result label a figure name ("s0" ... "dC1") stands for.
-std::optional<LabelId> FigureLabel(std::string_view name);
-
 // The ten label texts of a run's calculation JSON; none for a JSON without them.
 using LabelTexts = std::array<std::optional<std::string>, kLabelCount>;
 LabelTexts CalcJsonLabelTexts(std::string_view calcJson);
 
-using ArchivedCalc = std::pair<RunSummary, std::string>; // a run and its calculation JSON
+using ArchivedFigures = std::pair<RunSummary, ResultFigures>; // a run and its figures
 
 // The figure's point of every run that gives it a number, excluded runs left out, in the
 // order given.
-std::vector<QcPoint> FigurePoints(const std::vector<ArchivedCalc>& runs, LabelId figure);
+std::vector<QcPoint> FigurePoints(const std::vector<ArchivedFigures>& runs, LabelId figure);
 
 // Which runs a chart takes.
 struct QcQuery {

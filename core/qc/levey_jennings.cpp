@@ -8,24 +8,6 @@
 
 namespace quvo {
 
-std::optional<double> FigureValue(std::string_view labelText)
-{
-    constexpr std::string_view kEquals = " = ";
-    const auto at = labelText.rfind(kEquals);
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    std::string number(labelText.substr(at + kEquals.size()));
-    std::replace(number.begin(), number.end(), ',', '.');
-    try {
-        const double value = StrToFloat(number, '.');
-        if (!std::isfinite(value))
-            return std::nullopt;
-        return value;
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
-
 namespace {
 
 std::optional<QcBaseline> Baseline(const std::vector<QcPoint>& points)

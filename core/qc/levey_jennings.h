@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/calc/result_figures.h" // FigureValue
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,11 +9,6 @@
 #include <vector>
 
 namespace quvo {
-
-// A run's value of a result figure: the number after the last " = " of the label's text
-// after its calculation, with either decimal separator; none when it holds no number
-// ("d(C-)  = ?", "-").
-std::optional<double> FigureValue(std::string_view labelText);
 
 // One run's value of the charted figure.
 struct QcPoint {

@@ -7,17 +7,24 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <unordered_set>
 #include <string_view>
 #include <utility>
 
 namespace quvo {
 namespace {
 
+void FillFigures(sqlite3* db, const std::string& path);
+
 // Each migration takes the schema from the version before it to its own number, in one
-// transaction together with the version bump.
-constexpr std::array<std::string_view, SqliteRunStore::kSchemaVersion> kMigrations{
+// transaction together with the version bump: its SQL, then what it computes in the program.
+struct Migration {
+    std::string_view sql;
+    void (*fill)(sqlite3* db, const std::string& path) = nullptr;
+};
+constexpr std::array<Migration, SqliteRunStore::kSchemaVersion> kMigrations{{
     // 1: runs and exclusions, both entries of one hash chain ordered by seq.
-    R"(
+    {R"(
     CREATE TABLE chain (
         seq  INTEGER PRIMARY KEY,
         hash TEXT NOT NULL
@@ -47,15 +54,34 @@ constexpr std::array<std::string_view, SqliteRunStore::kSchemaVersion> kMigratio
         at     TEXT NOT NULL,
         reason TEXT NOT NULL
     );
-    )",
+    )"},
     // 2: where a run's densities came from, and which kind of chain entry covers the run
     // (RunEntryKind): the runs stored before keep kind 1 and read as "unknown".
-    R"(
+    {R"(
     ALTER TABLE runs ADD COLUMN entry_kind INTEGER NOT NULL DEFAULT 1;
     ALTER TABLE runs ADD COLUMN densities TEXT NOT NULL DEFAULT 'unknown';
     ALTER TABLE runs ADD COLUMN corrected BLOB NOT NULL DEFAULT x'';
+    )"},
+    // 3: a run's figures (FiguresJsonText), taken from its calculation once, here for the
+    // runs stored before; exclusions that can be withdrawn and made again, each change an
+    // entry of the chain (the latest one of a run is its state); entries found by hash.
+    {R"(
+    ALTER TABLE runs ADD COLUMN figures TEXT NOT NULL DEFAULT '{}';
+    CREATE TABLE qc_changes (
+        seq    INTEGER PRIMARY KEY REFERENCES chain(seq),
+        run    INTEGER NOT NULL REFERENCES runs(id),
+        action TEXT NOT NULL CHECK (action IN ('exclude', 'include')),
+        at     TEXT NOT NULL,
+        reason TEXT NOT NULL
+    );
+    INSERT INTO qc_changes (seq, run, action, at, reason) SELECT seq, run, 'exclude', at, reason FROM exclusions;
+    DROP TABLE exclusions;
+    ALTER TABLE qc_changes RENAME TO exclusions;
+    CREATE INDEX exclusions_by_run ON exclusions(run, seq);
+    CREATE INDEX chain_by_hash ON chain(hash);
     )",
-};
+     FillFigures},
+}};
 
 std::string_view Reason(sqlite3* db)
 {
@@ -110,6 +136,9 @@ public:
             fail();
         return false;
     }
+
+    // Ready to run again with new values.
+    void reset() { sqlite3_reset(m_statement); }
 
     int parameter(const char* name) const { return sqlite3_bind_parameter_index(m_statement, name); }
 
@@ -200,6 +229,16 @@ private:
     sqlite3* m_db;
 };
 
+void FillFigures(sqlite3* db, const std::string& path)
+{
+    Statement runs(db, path, "SELECT id, calc_json FROM runs");
+    Statement update(db, path, "UPDATE runs SET figures = ? WHERE id = ?");
+    while (runs.step()) {
+        update.bindText(1, FiguresJsonText(CalcJsonFigures(runs.bytes(1)))).bind(2, runs.integer(0)).step();
+        update.reset();
+    }
+}
+
 struct Head {
     std::int64_t seq = 0;
     std::string hash;
@@ -248,9 +287,15 @@ std::optional<StoredDensities> ReadDensities(const Statement& row, int first)
     return StoredDensities{*source, std::move(*corrected)};
 }
 
+// The run's latest exclusion when no withdrawal came after it, as "e".
+constexpr std::string_view kExclusionJoin =
+    " LEFT JOIN exclusions e ON e.seq = (SELECT max(x.seq) FROM exclusions x WHERE x.run = r.id)"
+    " AND e.action = 'exclude'";
+
 const std::string kSummaryColumns =
-    "r.id, " + std::string(kFactColumns) + ", r.densities, r.corrected, e.run IS NOT NULL";
-constexpr int kSummaryColumnCount = 1 + kFactColumnCount + 3;
+    "r.id, " + std::string(kFactColumns) + ", r.densities, r.corrected, e.run IS NOT NULL, e.at, e.reason";
+constexpr int kExcludedColumn = 1 + kFactColumnCount + 2;
+constexpr int kSummaryColumnCount = kExcludedColumn + 3;
 
 RunSummary ReadSummary(const Statement& row)
 {
@@ -261,7 +306,9 @@ RunSummary ReadSummary(const Statement& row)
         summary.densities = densities->source;
         summary.corrected = densities->corrected;
     }
-    summary.excluded = row.integer(kSummaryColumnCount - 1) != 0;
+    summary.excluded = row.integer(kExcludedColumn) != 0;
+    if (summary.excluded)
+        summary.exclusion = RunExclusion{row.bytes(kExcludedColumn + 1), row.bytes(kExcludedColumn + 2)};
     return summary;
 }
 
@@ -269,8 +316,8 @@ RunSummary ReadSummary(const Statement& row)
 // summary's.
 std::string FilterQuery(const RunFilter& filter, std::string_view extra)
 {
-    std::string sql = "SELECT " + kSummaryColumns + std::string(extra)
-                      + " FROM runs r LEFT JOIN exclusions e ON e.run = r.id WHERE 1";
+    std::string sql = "SELECT " + kSummaryColumns + std::string(extra) + " FROM runs r" + std::string(kExclusionJoin)
+                      + " WHERE 1";
     if (filter.kit)
         sql += " AND r.kit = :kit";
     if (filter.from)
@@ -316,7 +363,7 @@ std::optional<StoredRun> ReadStored(sqlite3* db, const std::string& path, std::s
     ReadTransaction transaction(db, path);
     Statement query(db, path,
                     "SELECT " + kSummaryColumns + std::string(kStoredColumns)
-                        + " FROM runs r LEFT JOIN exclusions e ON e.run = r.id JOIN chain c ON c.seq = r.seq WHERE "
+                        + " FROM runs r" + std::string(kExclusionJoin) + " JOIN chain c ON c.seq = r.seq WHERE "
                         + std::string(where));
     bind(query);
     if (!query.step())
@@ -388,7 +435,10 @@ void SqliteRunStore::migrate()
         refuseNewer(found);
         if (found == kSchemaVersion)
             return;
-        Execute(db, m_path, std::string(kMigrations[static_cast<std::size_t>(found)]).c_str());
+        const Migration& migration = kMigrations[static_cast<std::size_t>(found)];
+        Execute(db, m_path, std::string(migration.sql).c_str());
+        if (migration.fill)
+            migration.fill(db, m_path);
         Execute(db, m_path, ("PRAGMA user_version = " + std::to_string(found + 1)).c_str());
         transaction.commit();
     }
@@ -421,39 +471,70 @@ RecordOutcome SqliteRunStore::record(const NewRun& run)
     const RunFacts& facts = run.facts;
     Statement insert(db, m_path,
                      "INSERT INTO runs (id, seq, at, kit, material, lot, operator, valid, file, samples, sample_key,"
-                     " project, calc_json, transcript, content_hash, entry_kind, densities, corrected)"
-                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                     " project, calc_json, transcript, content_hash, entry_kind, densities, corrected, figures)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.bind(1, id).bind(2, seq).bindText(3, facts.at).bind(4, facts.kit).bindText(5, facts.material);
     insert.bindOptional(6, facts.lot).bindText(7, facts.operatorName).bind(8, facts.valid ? 1 : 0);
     insert.bindText(9, facts.file).bindBlob(10, EncodeTextList(facts.samples)).bindBlob(11, SampleSearchKey(facts.samples));
     insert.bindBlob(12, run.project).bindBlob(13, run.calcJson).bindBlob(14, run.densities.transcript);
     insert.bindText(15, contentHash).bind(16, static_cast<std::int64_t>(kCurrentRunEntryKind));
     insert.bindText(17, DensitySourceKey(run.densities.source)).bindBlob(18, EncodeTextList(run.densities.corrected));
+    // The figures are taken here, once: quality control reads them and never the label texts.
+    insert.bindText(19, FiguresJsonText(CalcJsonFigures(run.calcJson)));
     insert.step();
     transaction.commit();
     return {id, true, hash};
 }
 
-ExcludeOutcome SqliteRunStore::exclude(std::int64_t run, const std::string& reason, const std::string& at)
+SqliteRunStore::QcState SqliteRunStore::qcState(std::int64_t run) const
+{
+    Statement known(m_db.get(), m_path,
+                    "SELECT (SELECT action FROM exclusions WHERE run = r.id ORDER BY seq DESC LIMIT 1)"
+                    " FROM runs r WHERE r.id = ?");
+    known.bind(1, run);
+    if (!known.step())
+        return QcState::NoSuchRun;
+    return known.optional(0) == "exclude" ? QcState::Excluded : QcState::Included;
+}
+
+void SqliteRunStore::appendQcChange(std::int64_t run, bool exclude, const std::string& reason, const std::string& at)
 {
     sqlite3* db = m_db.get();
-    WriteTransaction transaction(db, m_path);
-    {
-        Statement known(db, m_path, "SELECT r.id, e.run FROM runs r LEFT JOIN exclusions e ON e.run = r.id WHERE r.id = ?");
-        known.bind(1, run);
-        if (!known.step())
-            return ExcludeOutcome::NoSuchRun;
-        if (!known.isNull(1))
-            return ExcludeOutcome::AlreadyExcluded;
-    }
     const Head head = ChainHead(db, m_path);
     const std::int64_t seq = head.seq + 1;
+    const std::string bytes = exclude ? ExclusionEntryBytes(run, reason, at, head.hash)
+                                      : InclusionEntryBytes(run, reason, at, head.hash);
     Statement entry(db, m_path, "INSERT INTO chain (seq, hash) VALUES (?, ?)");
-    entry.bind(1, seq).bindText(2, Sha256Hex(ExclusionEntryBytes(run, reason, at, head.hash))).step();
-    Statement insert(db, m_path, "INSERT INTO exclusions (seq, run, at, reason) VALUES (?, ?, ?, ?)");
-    insert.bind(1, seq).bind(2, run).bindText(3, at).bindText(4, reason).step();
+    entry.bind(1, seq).bindText(2, Sha256Hex(bytes)).step();
+    Statement insert(db, m_path, "INSERT INTO exclusions (seq, run, action, at, reason) VALUES (?, ?, ?, ?, ?)");
+    insert.bind(1, seq).bind(2, run).bindText(3, exclude ? "exclude" : "include").bindText(4, at).bindText(5, reason);
+    insert.step();
+}
+
+ExcludeOutcome SqliteRunStore::exclude(std::int64_t run, const std::string& reason, const std::string& at)
+{
+    WriteTransaction transaction(m_db.get(), m_path);
+    switch (qcState(run)) {
+    case QcState::NoSuchRun: return ExcludeOutcome::NoSuchRun;
+    case QcState::Excluded: return ExcludeOutcome::AlreadyExcluded;
+    case QcState::Included: break;
+    }
+    appendQcChange(run, true, reason, at);
     transaction.commit();
     return ExcludeOutcome::Excluded;
+}
+
+IncludeOutcome SqliteRunStore::include(std::int64_t run, const std::string& reason, const std::string& at)
+{
+    WriteTransaction transaction(m_db.get(), m_path);
+    switch (qcState(run)) {
+    case QcState::NoSuchRun: return IncludeOutcome::NoSuchRun;
+    case QcState::Included: return IncludeOutcome::NotExcluded;
+    case QcState::Excluded: break;
+    }
+    appendQcChange(run, false, reason, at);
+    transaction.commit();
+    return IncludeOutcome::Included;
 }
 
 std::vector<RunSummary> SqliteRunStore::runs(const RunFilter& filter) const
@@ -468,16 +549,42 @@ std::vector<RunSummary> SqliteRunStore::runs(const RunFilter& filter) const
     return found;
 }
 
-std::vector<std::pair<RunSummary, std::string>> SqliteRunStore::calcJsons(const RunFilter& filter) const
+std::vector<std::pair<RunSummary, ResultFigures>> SqliteRunStore::figures(const RunFilter& filter) const
 {
     sqlite3* db = m_db.get();
     ReadTransaction transaction(db, m_path);
-    Statement query(db, m_path, FilterQuery(filter, ", r.calc_json"));
+    Statement query(db, m_path, FilterQuery(filter, ", r.figures"));
     BindFilter(query, filter);
-    std::vector<std::pair<RunSummary, std::string>> found;
-    while (query.step())
-        found.emplace_back(ReadSummary(query), query.bytes(kSummaryColumnCount));
+    std::vector<std::pair<RunSummary, ResultFigures>> found;
+    while (query.step()) {
+        RunSummary summary = ReadSummary(query);
+        auto figures = ParseFiguresJson(query.bytes(kSummaryColumnCount));
+        // A chart without this run would be silently wrong.
+        if (!figures)
+            throw ArchiveError("Ошибка архива " + m_path + ": числа запуска " + std::to_string(summary.run)
+                               + " повреждены; проверьте архив (quvo-cli verify-archive)");
+        found.emplace_back(std::move(summary), *figures);
+    }
     return found;
+}
+
+ArchiveHead SqliteRunStore::head() const
+{
+    sqlite3* db = m_db.get();
+    ReadTransaction transaction(db, m_path);
+    ArchiveHead head;
+    Statement count(db, m_path, "SELECT count(*) FROM runs");
+    count.step();
+    head.runs = count.integer(0);
+    head.hash = ChainHead(db, m_path).hash;
+    return head;
+}
+
+bool SqliteRunStore::holdsEntry(const std::string& hash) const
+{
+    Statement entry(m_db.get(), m_path, "SELECT 1 FROM chain WHERE hash = ? LIMIT 1");
+    entry.bindText(1, hash);
+    return entry.step();
 }
 
 std::optional<StoredRun> SqliteRunStore::run(std::int64_t id) const
@@ -514,16 +621,20 @@ ChainCheck SqliteRunStore::verify() const
     Statement entries(db, m_path,
                       "SELECT c.seq, c.hash, r.id, " + std::string(kFactColumns)
                           + ", r.sample_key, r.project, r.calc_json, r.transcript, r.content_hash, r.entry_kind,"
-                            " r.densities, r.corrected, e.run, e.at, e.reason"
+                            " r.densities, r.corrected, e.run, e.at, e.reason, e.action, r.figures"
                             " FROM chain c LEFT JOIN runs r ON r.seq = c.seq LEFT JOIN exclusions e ON e.seq = c.seq"
                             " ORDER BY c.seq");
     constexpr int kSampleKey = 3 + kFactColumnCount;
     constexpr int kProject = kSampleKey + 1, kCalcJson = kSampleKey + 2, kTranscript = kSampleKey + 3;
     constexpr int kContentHash = kSampleKey + 4, kEntryKind = kSampleKey + 5, kDensities = kSampleKey + 6;
     constexpr int kExcluded = kSampleKey + 8, kExcludedAt = kSampleKey + 9, kReason = kSampleKey + 10;
+    constexpr int kAction = kSampleKey + 11, kFigures = kSampleKey + 12;
     std::int64_t expectedSeq = 1;
     std::string previous;
     std::int64_t lastRun = 0;
+    // The runs out of quality control so far: an exclusion must find its run recorded and
+    // in, a withdrawal its run out.
+    std::unordered_set<std::int64_t> excluded;
     while (entries.step()) {
         const std::int64_t seq = entries.integer(0);
         const std::string stored = entries.bytes(1);
@@ -551,16 +662,27 @@ ChainCheck SqliteRunStore::verify() const
                     || (kind == static_cast<int>(RunEntryKind::BeforeProvenance)
                         && densities->source == DensitySource::Unknown && densities->corrected.empty()));
             detail = "запуск " + std::to_string(subject) + " изменен";
-            // The samples' bytes, the search key and the content hash follow from the rest;
-            // a changed one is a change too.
+            // The samples' bytes, the search key, the content hash and the figures follow from
+            // the rest; a changed one is a change too.
             if (densitiesFit && entries.bytes(3 + kFactColumnCount - 1) == EncodeTextList(run.facts.samples)
                 && entries.bytes(kSampleKey) == SampleSearchKey(run.facts.samples)
-                && contentHash == Sha256Hex(ContentBytes(run.project, run.calcJson)))
+                && contentHash == Sha256Hex(ContentBytes(run.project, run.calcJson))
+                && entries.bytes(kFigures) == FiguresJsonText(CalcJsonFigures(run.calcJson)))
                 computed = Sha256Hex(RunEntryBytes(static_cast<RunEntryKind>(kind), subject, run, contentHash, previous));
         } else if (!entries.isNull(kExcluded)) {
             subject = entries.integer(kExcluded);
-            detail = "исключение запуска " + std::to_string(subject) + " изменено";
-            computed = Sha256Hex(ExclusionEntryBytes(subject, entries.bytes(kReason), entries.bytes(kExcludedAt), previous));
+            const std::string action = entries.bytes(kAction);
+            const bool exclusion = action == "exclude";
+            const bool follows = subject <= lastRun
+                                 && (exclusion ? excluded.insert(subject).second : excluded.erase(subject) == 1);
+            detail = (exclusion ? "исключение запуска " + std::to_string(subject) + " изменено"
+                                : "возврат запуска " + std::to_string(subject) + " в контроль изменен");
+            if (!follows)
+                detail = (exclusion ? "исключение" : "возврат в контроль") + std::string(" запуска ")
+                         + std::to_string(subject) + " не следует из записей перед ним";
+            else if (exclusion || action == "include")
+                computed = Sha256Hex((exclusion ? ExclusionEntryBytes : InclusionEntryBytes)(
+                    subject, entries.bytes(kReason), entries.bytes(kExcludedAt), previous));
         } else {
             subject = lastRun + 1;
             detail = "запись " + std::to_string(seq) + " цепочки без содержимого";

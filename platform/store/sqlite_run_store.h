@@ -16,7 +16,7 @@ namespace quvo {
 class SqliteRunStore final : public RunStore {
 public:
     // The schema this program writes.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // How long a writer waits for another one before it gives up.
     static constexpr int kBusyTimeoutMs = 10'000;
 
@@ -26,11 +26,14 @@ public:
 
     RecordOutcome record(const NewRun& run) override;
     ExcludeOutcome exclude(std::int64_t run, const std::string& reason, const std::string& at) override;
+    IncludeOutcome include(std::int64_t run, const std::string& reason, const std::string& at) override;
     std::vector<RunSummary> runs(const RunFilter& filter) const override;
     std::optional<StoredRun> run(std::int64_t id) const override;
     std::optional<StoredRun> findByContent(const std::string& project, const std::string& calcJson) const override;
-    std::vector<std::pair<RunSummary, std::string>> calcJsons(const RunFilter& filter) const override;
+    std::vector<std::pair<RunSummary, ResultFigures>> figures(const RunFilter& filter) const override;
     ChainCheck verify() const override;
+    ArchiveHead head() const override;
+    bool holdsEntry(const std::string& hash) const override;
 
     const std::string& path() const { return m_path; }
 
@@ -40,6 +43,11 @@ private:
     };
 
     void migrate();
+    // Whether the run is in quality control, read inside the caller's write transaction.
+    enum class QcState { NoSuchRun, Included, Excluded };
+    QcState qcState(std::int64_t run) const;
+    // An exclusion of the run, or its withdrawal, as the chain's next entry.
+    void appendQcChange(std::int64_t run, bool exclude, const std::string& reason, const std::string& at);
 
     std::string m_path;
     std::unique_ptr<sqlite3, Closer> m_db;

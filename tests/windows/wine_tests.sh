@@ -88,7 +88,7 @@ same-bytes)
         done
     done
     # The commands this build lacks: one line each, exit 2.
-    for command in record runs verify-archive exclude qc; do
+    for command in record runs verify-archive exclude include qc; do
         wine_run "$windows_bin/quvo-cli.exe" $command x.qdn >/dev/null 2>missing.stderr
         status=$?
         [ "$status" = 2 ] && [ "$(wc -l <missing.stderr)" = 1 ] || differing+=("$command: exit $status")

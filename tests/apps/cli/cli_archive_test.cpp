@@ -5,6 +5,7 @@
 
 #include "tests/apps/cli/cli_test_support.h"
 
+#include "core/archive/run_query.h"
 #include "core/calc/calculation.h"
 #include "core/plate/plate.h"
 #include "core/project/project_file.h"
@@ -14,12 +15,15 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 namespace quvo::cli {
 namespace {
+
+using Json = nlohmann::json;
 
 class CliArchive : public test::CliTest {
 protected:
@@ -56,7 +60,7 @@ TEST_F(CliArchive, RecordPrintsTheRunAndDedupes)
     EXPECT_EQ(run("runs", {m_archive, "--kit=01", "--sample=зорька", "--to=2026-03-01"}), kExitOk) << m_err.str();
     EXPECT_EQ(m_out.str(),
               R"([{"run":1,"at":"2026-03-01T10:00:00","kit":1,"material":"serum","lot":"L-7","operator":"Сидоров",)"
-              R"("valid":false,"excluded":false,"file":"a.qdn","samples":["Корова Зорька"],"densities":"file","corrected":[]}])"
+              R"("valid":false,"excluded":false,"exclusion":null,"file":"a.qdn","samples":["Корова Зорька"],"densities":"file","corrected":[]}])"
               "\n");
     EXPECT_EQ(run("runs", {m_archive, "--kit=4"}), kExitOk);
     EXPECT_EQ(m_out.str(), "[]\n");
@@ -85,15 +89,120 @@ TEST_F(CliArchive, VerifyFindsTheChangedRun)
     EXPECT_NE(m_err.str().find("запуска 2"), std::string::npos) << m_err.str();
 }
 
-TEST_F(CliArchive, ExcludeMarksTheRunAndKeepsTheChain)
+// exclude and include, each change its own entry; runs shows the exclusion in force.
+TEST_F(CliArchive, ExcludeAndIncludeKeepTheChain)
 {
     run("record", {plate("a.qdn"), m_archive});
-    EXPECT_EQ(run("exclude", {"1", "--reason=пузырь в A1", m_archive}), kExitOk) << m_err.str();
-    EXPECT_EQ(run("exclude", {"1", "--reason=again", m_archive}), kExitError);
-    EXPECT_EQ(run("exclude", {"5", "--reason=x", m_archive}), kExitError);
-    EXPECT_EQ(run("verify-archive", {m_archive}), kExitOk);
-    EXPECT_EQ(run("runs", {m_archive}), kExitOk);
-    EXPECT_NE(m_out.str().find(R"("excluded":true)"), std::string::npos) << m_out.str();
+    struct Step {
+        const char* command;
+        const char* run;
+        int status;
+        const char* out;     // on success
+        const char* err;     // a part of it on failure
+        const char* reason;  // of the exclusion in force afterwards; null: none
+    };
+    const Step steps[] = {
+        {"include", "1", kExitError, "", "запуск 1 не исключен из контроля качества", nullptr},
+        {"exclude", "1", kExitOk, "1 excluded\n", "", "пузырь в A1"},
+        {"exclude", "1", kExitError, "", "запуск 1 уже исключен", "пузырь в A1"},
+        {"exclude", "5", kExitError, "", "в архиве нет запуска 5", "пузырь в A1"},
+        {"include", "5", kExitError, "", "в архиве нет запуска 5", "пузырь в A1"},
+        {"include", "1", kExitOk, "1 included\n", "", nullptr},
+        {"exclude", "1", kExitOk, "1 excluded\n", "", "пузырь в A1 всё же"},
+    };
+    int entries = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.command) + " " + step.run);
+        const std::string reason = step.reason ? step.reason : "лампа в порядке";
+        EXPECT_EQ(run(step.command, {step.run, "--reason=" + reason, m_archive}), step.status) << m_err.str();
+        EXPECT_EQ(m_out.str(), step.out);
+        EXPECT_NE(m_err.str().find(step.err), std::string::npos) << m_err.str();
+        entries += step.status == kExitOk;
+
+        ASSERT_EQ(run("verify-archive", {m_archive}), kExitOk) << m_err.str();
+        ASSERT_EQ(run("runs", {m_archive}), kExitOk);
+        const Json listed = Json::parse(m_out.str())[0];
+        EXPECT_EQ(listed["excluded"], step.reason != nullptr);
+        if (step.reason) {
+            EXPECT_EQ(listed["exclusion"]["reason"], step.reason);
+            EXPECT_TRUE(IsArchiveTime(listed["exclusion"]["at"].get<std::string>())) << listed.dump();
+        } else {
+            EXPECT_TRUE(listed["exclusion"].is_null()) << listed.dump();
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("runs.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM chain", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), entries);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+}
+
+// The newest runs removed with SQLite's own library: the shorter chain still verifies, but
+// not against a head noted before, nor a protocol's hash of a removed run.
+TEST_F(CliArchive, TruncationIsCaughtWithANotedHash)
+{
+    const std::string archive = test::ShellQuoted(path("runs.sqlite"));
+    std::vector<std::string> hashes;
+    for (int number = 0; number < 4; ++number) {
+        ASSERT_EQ(RunProgram("record " + test::ShellQuoted(plate("p.qdn", number)) + " --archive=" + archive).status,
+                  kExitOk);
+        hashes.push_back(SqliteRunStore(path("runs.sqlite")).run(number + 1)->hash);
+    }
+    const test::ShellRun before = RunProgram("verify-archive --archive=" + archive);
+    ASSERT_EQ(before.status, kExitOk);
+    const std::string noted = before.out.substr(before.out.find("head ") + 5, 64);
+    EXPECT_EQ(noted, hashes[3]);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("runs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM runs WHERE id >= 3; DELETE FROM chain WHERE seq >= 3", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    std::string upper = hashes[1];
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        const char* name;
+        std::string expect; // empty: no --expect
+        int status;
+    };
+    const Case cases[] = {
+        {"plain verify: the hole", "", kExitOk},
+        {"the head noted before", noted, kExitError},
+        {"a removed run's protocol hash", hashes[2], kExitError},
+        {"a run still there", hashes[0], kExitOk},
+        {"the head now, in capitals", upper, kExitOk},
+        {"63 digits", hashes[0].substr(1), kExitUsage},
+        {"not hex", "g" + hashes[0].substr(1), kExitUsage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expect = c.expect.empty() ? "" : " --expect=" + c.expect;
+        const test::ShellRun checked = test::RunShell(test::ShellQuoted(QUVO_CLI) + " verify-archive --archive=" + archive
+                                                      + expect + " 2>" + test::ShellQuoted(path("err.txt")));
+        EXPECT_EQ(checked.status, c.status);
+        const std::string err = Contents(path("err.txt"));
+        if (c.status == kExitError) {
+            EXPECT_EQ(err, "quvo-cli: В архиве нет записи " + c.expect
+                               + ": записи удалены или хеш набран с ошибкой\n");
+        }
+        if (c.status != kExitUsage)
+            EXPECT_EQ(checked.out, "runs 2\nhead " + hashes[1] + "\n");
+        else
+            EXPECT_EQ(checked.out, "");
+    }
+
+    // A changed chain is named first, whatever is expected.
+    ASSERT_EQ(sqlite3_open(path("runs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE runs SET operator = 'Петров' WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(run("verify-archive", {m_archive, "--expect=" + noted}), kExitError);
+    EXPECT_NE(m_err.str().find("архив изменен после записи, начиная с запуска 1"), std::string::npos) << m_err.str();
+    EXPECT_EQ(m_err.str().find("нет записи"), std::string::npos) << m_err.str();
 }
 
 TEST_F(CliArchive, UsageErrors)
@@ -115,6 +224,9 @@ TEST_F(CliArchive, UsageErrors)
         {"runs", {"--from=1.3.2026"}},
         {"runs", {project}},
         {"verify-archive", {"--kit=1"}},
+        {"verify-archive", {"--expect="}},
+        {"include", {"1"}},
+        {"include", {"0", "--reason=x"}},
     };
     for (const Case& c : cases) {
         Arguments arguments = c.arguments;
@@ -129,7 +241,8 @@ TEST_F(CliArchive, UnopenableArchiveExitsTwoNamingThePath)
 {
     const std::string blocked = write("file", "x") + "/runs.sqlite";
     for (const auto& [command, arguments] : {std::pair<std::string, Arguments>{"record", {plate("a.qdn")}},
-                                             {"runs", {}}, {"verify-archive", {}}, {"exclude", {"1", "--reason=x"}}}) {
+                                             {"runs", {}}, {"verify-archive", {}}, {"exclude", {"1", "--reason=x"}},
+                                             {"include", {"1", "--reason=x"}}}) {
         Arguments withArchive = arguments;
         withArchive.push_back("--archive=" + blocked);
         EXPECT_EQ(run(command, withArchive), kExitUsage) << command;
@@ -162,8 +275,6 @@ std::string SchemaOne(const std::string& name)
 {
     return std::string(QUVO_TEST_DATA) + "/archive_schema1/" + name;
 }
-
-using Json = nlohmann::json;
 
 // Where the densities came from, as `record` finds it and `runs` lists it.
 TEST_F(CliArchive, RecordKeepsWhereTheDensitiesCameFrom)

@@ -50,7 +50,7 @@ TEST_F(CliCalc, PrintsOneObjectWithItsKeysInOrder)
     std::vector<std::string> keys;
     for (const auto& [key, value] : json.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"kit", "complete", "messages", "error", "labels", "results", "log"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"kit", "complete", "messages", "error", "labels", "results", "log", "figures"}));
     EXPECT_EQ(json["kit"], 2);
     EXPECT_EQ(json["complete"], true);
     EXPECT_EQ(json["messages"], Json::array());
@@ -74,6 +74,22 @@ TEST_F(CliCalc, PrintsOneObjectWithItsKeysInOrder)
     EXPECT_EQ(wells[8], "A2");
     EXPECT_EQ(wells[95], "H12");
     EXPECT_EQ(json["results"]["H12"], "0");
+}
+
+// "figures": the number of every shown label that prints one, as printed; the rest of the
+// object is the calculation the archive stores and hashes, byte for byte.
+TEST_F(CliCalc, FiguresAreTheShownLabelsNumbers)
+{
+    Workspace workspace = Kit02Project("0,25");
+    ASSERT_EQ(run({save(workspace)}), cli::kExitOk) << m_err.str();
+    const Json json = output();
+    // s3 is hidden; labels printing "-" or no number are left out.
+    EXPECT_EQ(json["figures"].dump(), R"({"s0":0.25,"s1":1.5,"ot1":6.0})") << json["labels"].dump();
+
+    const CalcRun calc = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, ',');
+    const std::string archived = CalcJsonText(workspace.parameters.kitText, calc, workspace.calculation);
+    ASSERT_EQ(archived.back(), '}');
+    EXPECT_EQ(m_out.str(), archived.substr(0, archived.size() - 1) + R"(,"figures":)" + json["figures"].dump() + "}\n");
 }
 
 TEST_F(CliCalc, FailedChecksStillEndWell)

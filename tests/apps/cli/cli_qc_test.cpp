@@ -116,6 +116,12 @@ TEST_F(CliQc, FiltersAndExclusionLeaveRunsOut)
     }
     ASSERT_EQ(run("qc", {"--kit=2", "--figure=s0", "--archive=" + m_archive}), kExitOk);
     EXPECT_EQ(m_out.str(), R"({"kit":2,"figure":"s0","baseline":null,"points":[]})" "\n");
+
+    // The exclusion withdrawn: the run is charted again.
+    ASSERT_EQ(run("include", {std::to_string(m_runs[1].run), "--reason=пипетка исправна", "--archive=" + m_archive}),
+              kExitOk) << m_err.str();
+    ASSERT_EQ(run("qc", {"--kit=1", "--figure=s0", "--archive=" + m_archive}), kExitOk);
+    EXPECT_EQ(Json::parse(m_out.str())["points"].size(), 5u);
 }
 
 TEST_F(CliQc, ListFiguresGivesTheLatestRunsLabelTexts)

@@ -25,7 +25,8 @@ std::string CalcJsonWith(const std::map<std::string, std::string>& texts)
     return json.dump();
 }
 
-ArchivedCalc Archived(std::int64_t id, std::string at, std::string s0Text, bool valid = true, bool excluded = false)
+// A run as the archive gives it to quality control: its figures taken from these labels.
+ArchivedFigures Archived(std::int64_t id, std::string at, std::string s0Text, bool valid = true, bool excluded = false)
 {
     RunSummary summary;
     summary.run = id;
@@ -33,7 +34,7 @@ ArchivedCalc Archived(std::int64_t id, std::string at, std::string s0Text, bool 
     summary.facts.kit = 4;
     summary.facts.valid = valid;
     summary.excluded = excluded;
-    return {summary, CalcJsonWith({{"s0", s0Text}, {"dC1", "d(C-) = 0,25"}})};
+    return {summary, CalcJsonFigures(CalcJsonWith({{"s0", s0Text}, {"dC1", "d(C-) = 0,25"}}))};
 }
 
 TEST(QcFigureLabel, NamesTheTenLabels)
@@ -60,7 +61,7 @@ TEST(QcLabelTexts, ReadsTheLabelsAndIgnoresLookalikesElsewhere)
 
 TEST(QcFigurePoints, TakeRunsWithANumberAndLeaveOutExcludedOnes)
 {
-    const std::vector<ArchivedCalc> runs{
+    const std::vector<ArchivedFigures> runs{
         Archived(1, "2026-01-01T09:00:00", "C+  = 1,25"),
         Archived(2, "2026-01-02T09:00:00", "C+  = ?"),                    // no number
         Archived(3, "2026-01-03T09:00:00", "C+  = 2.5", false),           // invalid run: a point
@@ -79,6 +80,38 @@ TEST(QcFigurePoints, TakeRunsWithANumberAndLeaveOutExcludedOnes)
     EXPECT_EQ(points[2].value, -0.5);
     EXPECT_EQ(FigurePoints(runs, dC1).size(), 5u);
     EXPECT_TRUE(FigurePoints(runs, s3).empty());
+}
+
+// The figures of the shown labels that print a number, the same from the calculation's
+// labels and from its JSON; their text reads back to the same numbers.
+TEST(ResultFiguresTest, ShownLabelsWithANumber)
+{
+    ResultLabels labels;
+    labels[s0] = {"C+  = 1,25", LabelColor::Green, true};
+    labels[s1] = {"C-  = 0.1", LabelColor::Black, true};
+    labels[s2] = {"S+  = 7", LabelColor::Black, false}; // hidden
+    labels[ot1] = {"d(C-)  = ?", LabelColor::Black, true};
+    labels[dC1] = {"(C-)/(S+) = 4 = 4,8119", LabelColor::Red, true};
+    ResultFigures expected;
+    expected[s0] = 1.25;
+    expected[s1] = 0.1;
+    expected[dC1] = 4.8119;
+    EXPECT_EQ(LabelFigures(labels), expected);
+    EXPECT_EQ(FiguresJsonText(expected), R"({"s0":1.25,"s1":0.1,"dC1":4.8119})");
+    EXPECT_EQ(ParseFiguresJson(FiguresJsonText(expected)), expected);
+    EXPECT_EQ(FiguresJsonText(ResultFigures{}), "{}");
+
+    Json json = Json::parse(CalcJsonWith({{"s0", "C+  = 1,25"}, {"s1", "C-  = 0.1"}, {"s2", "S+  = 7"},
+                                          {"ot1", "d(C-)  = ?"}, {"dC1", "(C-)/(S+) = 4 = 4,8119"}}));
+    json["labels"]["s2"]["visible"] = false;
+    EXPECT_EQ(CalcJsonFigures(json.dump()), expected);
+    EXPECT_EQ(CalcJsonFigures("{"), ResultFigures{});
+}
+
+TEST(ResultFiguresTest, TextsThatAreNoFiguresAreRefused)
+{
+    for (const char* text : {"", "x", "[]", R"({"s0":"1,5"})", R"({"s9":1})", R"({"s0":null})", R"({"s0":1)"})
+        EXPECT_EQ(ParseFiguresJson(text), std::nullopt) << text;
 }
 
 TEST(QcJson, HasTheShapeAndNumbersReadBackExactly)

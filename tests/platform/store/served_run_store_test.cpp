@@ -82,6 +82,7 @@ void ExpectSameSummary(const RunSummary& served, const RunSummary& direct)
     EXPECT_EQ(served.densities, direct.densities);
     EXPECT_EQ(served.corrected, direct.corrected);
     EXPECT_EQ(served.excluded, direct.excluded);
+    EXPECT_EQ(served.exclusion, direct.exclusion);
 }
 
 TEST_F(ServedRunStoreTest, EveryCallAnswersAsTheStoreItself)
@@ -98,6 +99,9 @@ TEST_F(ServedRunStoreTest, EveryCallAnswersAsTheStoreItself)
     EXPECT_EQ(store.exclude(2, "Причина", "2026-03-05T09:00:00"), ExcludeOutcome::Excluded);
     EXPECT_EQ(store.exclude(2, "Причина", "2026-03-05T09:00:00"), ExcludeOutcome::AlreadyExcluded);
     EXPECT_EQ(store.exclude(9, "Причина", "2026-03-05T09:00:00"), ExcludeOutcome::NoSuchRun);
+    EXPECT_EQ(store.include(3, "Ошибка", "2026-03-05T09:10:00"), IncludeOutcome::NotExcluded);
+    EXPECT_EQ(store.exclude(3, "Промах", "2026-03-05T09:20:00"), ExcludeOutcome::Excluded);
+    EXPECT_EQ(store.include(3, "Ошибка исключения", "2026-03-05T09:30:00"), IncludeOutcome::Included);
 
     const SqliteRunStore direct(path());
     std::vector<RunFilter> filters(5);
@@ -112,10 +116,13 @@ TEST_F(ServedRunStoreTest, EveryCallAnswersAsTheStoreItself)
         ASSERT_EQ(servedRuns.size(), directRuns.size());
         for (std::size_t i = 0; i < servedRuns.size(); ++i)
             ExpectSameSummary(servedRuns[i], directRuns[i]);
-        const auto servedJsons = store.calcJsons(filter);
-        ASSERT_EQ(servedJsons.size(), directRuns.size());
-        for (std::size_t i = 0; i < servedJsons.size(); ++i)
-            EXPECT_EQ(servedJsons[i].second, direct.calcJsons(filter)[i].second);
+        const auto servedFigures = store.figures(filter);
+        const auto directFigures = direct.figures(filter);
+        ASSERT_EQ(servedFigures.size(), directFigures.size());
+        for (std::size_t i = 0; i < servedFigures.size(); ++i) {
+            ExpectSameSummary(servedFigures[i].first, directFigures[i].first);
+            EXPECT_EQ(servedFigures[i].second, directFigures[i].second);
+        }
     }
 
     const auto stored = store.run(1);
@@ -129,6 +136,11 @@ TEST_F(ServedRunStoreTest, EveryCallAnswersAsTheStoreItself)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->summary.run, 3);
     EXPECT_FALSE(store.findByContent("other", "{}"));
+
+    EXPECT_EQ(store.head().hash, direct.head().hash);
+    EXPECT_EQ(store.head().runs, 3);
+    EXPECT_TRUE(store.holdsEntry(first.hash));
+    EXPECT_FALSE(store.holdsEntry(std::string(64, '0')));
 
     const ChainCheck check = store.verify();
     EXPECT_EQ(check.runs, 3);

@@ -1,6 +1,9 @@
 // The run archive on real SQLite files in a fresh folder per test.
 
+#include "core/archive/run_record.h"
+#include "core/qc/figure_points.h"
 #include "platform/store/archive_location.h"
+#include "platform/store/sha256.h"
 #include "platform/store/sqlite_run_store.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -149,6 +153,15 @@ TEST_F(RunStoreTest, TamperingIsCaughtAndNamed)
         {"the entry kind lowered to the first",
          "UPDATE runs SET entry_kind = 1, densities = 'unknown' WHERE id = 2", 2},
         {"an entry kind no program writes", "UPDATE runs SET entry_kind = 3 WHERE id = 2", 2},
+        {"the figures quality control reads", R"(UPDATE runs SET figures = '{"s0":9}' WHERE id = 2)", 2},
+        {"a withdrawal's reason", "UPDATE exclusions SET reason = 'другая' WHERE action = 'include'", 1},
+        {"a withdrawal made an exclusion", "UPDATE exclusions SET action = 'exclude' WHERE action = 'include'", 1},
+        {"a withdrawal removed",
+         "DELETE FROM chain WHERE seq = (SELECT seq FROM exclusions WHERE action = 'include');"
+         " DELETE FROM exclusions WHERE action = 'include'", 1},
+        {"the last exclusion removed",
+         "DELETE FROM chain WHERE seq = (SELECT max(seq) FROM exclusions);"
+         " DELETE FROM exclusions WHERE seq = (SELECT max(seq) FROM exclusions)", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +172,9 @@ TEST_F(RunStoreTest, TamperingIsCaughtAndNamed)
             store.record(SomeRun(2));
             store.record(SomeRun(3));
             store.exclude(1, "пипетка", "2026-03-02T09:00:00");
+            store.include(1, "пипетка исправна", "2026-03-02T10:00:00");
+            store.exclude(1, "пипетка всё же", "2026-03-02T11:00:00");
+            store.record(SomeRun(4));
             ASSERT_EQ(store.verify().firstBroken, std::nullopt);
         }
         rawSql(c.sql);
@@ -205,32 +221,166 @@ TEST_F(RunStoreTest, TwoWritersAtOnceBothWaitAndKeepTheChain)
     EXPECT_EQ(check.firstBroken, std::nullopt);
 }
 
-TEST_F(RunStoreTest, ExclusionIsAHashedEntryAndLeavesQualityControl)
+// Each change of a run's place in quality control is an entry of its own; the latest one
+// counts.
+TEST_F(RunStoreTest, ExclusionsGoBothWaysEachAHashedEntry)
 {
     SqliteRunStore store(path());
     store.record(SomeRun(1));
     store.record(SomeRun(2));
-    const std::string before = store.verify().headHash;
+    std::vector<std::string> heads{store.verify().headHash};
 
-    EXPECT_EQ(store.exclude(1, "пузырь в лунке A1", "2026-03-02T09:00:00"), ExcludeOutcome::Excluded);
-    EXPECT_EQ(store.exclude(1, "ещё раз", "2026-03-02T09:00:00"), ExcludeOutcome::AlreadyExcluded);
-    EXPECT_EQ(store.exclude(9, "нет такого", "2026-03-02T09:00:00"), ExcludeOutcome::NoSuchRun);
+    struct Step {
+        const char* name;
+        bool exclude; // else include
+        std::int64_t run;
+        int outcome; // ExcludeOutcome or IncludeOutcome, as int
+        std::optional<RunExclusion> exclusion; // of run 1 afterwards
+    };
+    const RunExclusion first{"2026-03-02T09:00:00", "пузырь в лунке A1"};
+    const RunExclusion again{"2026-03-04T09:00:00", "пузырь всё же был"};
+    const Step steps[] = {
+        {"include a run never excluded", false, 1, int(IncludeOutcome::NotExcluded), std::nullopt},
+        {"exclude", true, 1, int(ExcludeOutcome::Excluded), first},
+        {"exclude twice", true, 1, int(ExcludeOutcome::AlreadyExcluded), first},
+        {"exclude no run", true, 9, int(ExcludeOutcome::NoSuchRun), first},
+        {"include no run", false, 9, int(IncludeOutcome::NoSuchRun), first},
+        {"withdraw", false, 1, int(IncludeOutcome::Included), std::nullopt},
+        {"withdraw twice", false, 1, int(IncludeOutcome::NotExcluded), std::nullopt},
+        {"exclude again", true, 1, int(ExcludeOutcome::Excluded), again},
+    };
+    int changes = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string at = step.exclude ? (step.exclusion == again ? again.at : first.at) : "2026-03-03T09:00:00";
+        const std::string reason = step.exclude ? (step.exclusion == again ? again.reason : first.reason) : "ридер проверен";
+        const int outcome = step.exclude ? int(store.exclude(step.run, reason, at)) : int(store.include(step.run, reason, at));
+        EXPECT_EQ(outcome, step.outcome);
+        const bool changed = step.exclude ? outcome == int(ExcludeOutcome::Excluded) : outcome == int(IncludeOutcome::Included);
+        changes += changed;
 
+        const ChainCheck check = store.verify();
+        EXPECT_EQ(check.firstBroken, std::nullopt) << check.brokenDetail;
+        EXPECT_EQ(check.runs, 2);
+        // A change is a new head; a refusal writes nothing.
+        if (changed)
+            heads.push_back(check.headHash);
+        EXPECT_EQ(check.headHash, heads.back());
+        for (const std::string& head : heads)
+            EXPECT_TRUE(store.holdsEntry(head));
+
+        const auto all = store.runs({});
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0].exclusion, step.exclusion);
+        EXPECT_EQ(all[0].excluded, step.exclusion.has_value());
+        EXPECT_EQ(store.run(1)->summary.exclusion, step.exclusion);
+        EXPECT_FALSE(all[1].excluded);
+        EXPECT_EQ(all[1].exclusion, std::nullopt);
+
+        // Quality control takes the runs in it now.
+        RunFilter qc;
+        qc.includeExcluded = false;
+        std::vector<std::int64_t> taken;
+        for (const auto& [summary, figures] : store.figures(qc))
+            taken.push_back(summary.run);
+        const std::vector<std::int64_t> inQc = step.exclusion ? std::vector<std::int64_t>{2} : std::vector<std::int64_t>{1, 2};
+        EXPECT_EQ(taken, inQc);
+    }
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(SqliteRunStore(path()).head().hash, heads.back());
+}
+
+// A withdrawal with a fitting hash but no exclusion before it does not follow from the
+// chain: someone wrote it beside the program.
+TEST_F(RunStoreTest, WithdrawalWithoutAnExclusionIsCaughtThoughItsHashFits)
+{
+    std::string head;
+    {
+        SqliteRunStore store(path());
+        store.record(SomeRun(1));
+        head = store.head().hash;
+    }
+    const std::string hash = Sha256Hex(InclusionEntryBytes(1, "x", "2026-03-02T09:00:00", head));
+    rawSql("INSERT INTO chain (seq, hash) VALUES (2, '" + hash + "');"
+           " INSERT INTO exclusions (seq, run, action, at, reason) VALUES (2, 1, 'include', '2026-03-02T09:00:00', 'x')");
+    const ChainCheck check = SqliteRunStore(path()).verify();
+    EXPECT_EQ(check.firstBroken, 1);
+    EXPECT_NE(check.brokenDetail.find("не следует"), std::string::npos) << check.brokenDetail;
+}
+
+// A calculation JSON with these labels: text and whether shown.
+std::string CalcJsonWithLabels(const std::vector<std::tuple<std::string, std::string, bool>>& labels)
+{
+    std::string json = R"({"kit":4,"complete":true,"messages":[],"error":null,"labels":{)";
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const auto& [name, text, visible] = labels[i];
+        json += (i ? "," : "") + ("\"" + name + "\":{\"text\":\"" + text + "\",\"color\":\"black\",\"visible\":")
+                + (visible ? "true" : "false") + "}";
+    }
+    return json + R"(},"results":{"A1":"C+ = 5"},"log":["s0 = 7"]})";
+}
+
+// The figures are taken from the shown labels when the run is recorded; quality control
+// reads them, and verify checks them against the hashed calculation.
+TEST_F(RunStoreTest, FiguresAreTakenOnceFromTheShownLabels)
+{
+    SqliteRunStore store(path());
+    NewRun run = SomeRun(1);
+    run.calcJson = CalcJsonWithLabels({{"s0", "(C+) = 1,25", true},
+                                       {"s1", "(C-) = 0.05", true},
+                                       {"s2", "(S+) = 7", false},
+                                       {"ot1", "d(C-)  = ?", true},
+                                       {"dC1", "(C+)/(C-) = 4 = 4,8119", true}});
+    const RecordOutcome recorded = store.record(run);
+    const auto stored = store.figures({});
+    ASSERT_EQ(stored.size(), 1u);
+    ResultFigures expected;
+    expected[s0] = 1.25;
+    expected[s1] = 0.05;
+    expected[dC1] = 4.8119;
+    EXPECT_EQ(stored[0].second, expected);
+    // The calculation stored and hashed is the one given, without the figures.
+    EXPECT_EQ(store.run(1)->calcJson, run.calcJson);
+    EXPECT_EQ(store.findByContent(run.project, run.calcJson)->hash, recorded.hash);
+
+    // A figures column changed behind the program's back: verify names the run, and a
+    // damaged one stops quality control rather than leave the run out of it.
+    rawSql(R"(UPDATE runs SET figures = '{"s0":1.5}')");
+    EXPECT_EQ(SqliteRunStore(path()).verify().firstBroken, 1);
+    rawSql("UPDATE runs SET figures = 'x'");
+    EXPECT_THROW(SqliteRunStore(path()).figures({}), ArchiveError);
+}
+
+// Removing the newest entries leaves a chain that verifies; the head noted before is what
+// shows them gone.
+TEST_F(RunStoreTest, TruncationShowsAsAMissingEntry)
+{
+    std::string noted;
+    std::string firstRun;
+    {
+        SqliteRunStore store(path());
+        firstRun = store.record(SomeRun(1)).hash;
+        store.record(SomeRun(2));
+        store.exclude(2, "пипетка", "2026-03-02T09:00:00");
+        store.record(SomeRun(3));
+        const ArchiveHead head = store.head();
+        EXPECT_EQ(head.runs, 3);
+        EXPECT_EQ(head.hash, store.verify().headHash);
+        noted = head.hash;
+        EXPECT_TRUE(store.holdsEntry(noted));
+    }
+    rawSql("DELETE FROM runs WHERE id = 3; DELETE FROM exclusions WHERE run = 2; DELETE FROM chain WHERE seq >= 3;"
+           " DELETE FROM runs WHERE id = 2; DELETE FROM chain WHERE seq = 2");
+    SqliteRunStore store(path());
     const ChainCheck check = store.verify();
     EXPECT_EQ(check.firstBroken, std::nullopt);
-    EXPECT_EQ(check.runs, 2);
-    EXPECT_NE(check.headHash, before);
-
-    const auto all = store.runs({});
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_TRUE(all[0].excluded);
-    EXPECT_FALSE(all[1].excluded);
-    RunFilter qc;
-    qc.includeExcluded = false;
-    const auto points = store.calcJsons(qc);
-    ASSERT_EQ(points.size(), 1u);
-    EXPECT_EQ(points[0].first.run, 2);
-    EXPECT_EQ(points[0].second, SomeRun(2).calcJson);
+    EXPECT_EQ(check.runs, 1);
+    EXPECT_FALSE(store.holdsEntry(noted));
+    EXPECT_TRUE(store.holdsEntry(firstRun));
+    EXPECT_FALSE(store.holdsEntry(std::string(64, '0')));
+    EXPECT_EQ(store.head().runs, 1);
+    EXPECT_EQ(store.head().hash, firstRun);
+    EXPECT_EQ(SqliteRunStore(path("empty.sqlite")).head().hash, "");
 }
 
 TEST_F(RunStoreTest, FiltersRuns)
@@ -299,7 +449,21 @@ TEST_F(RunStoreTest, ArchiveOfSchemaOneMigratesAndKeepsItsChain)
         EXPECT_TRUE(run.corrected.empty()) << run.run;
     }
     EXPECT_TRUE(runs[0].excluded);
+    ASSERT_TRUE(runs[0].exclusion);
+    EXPECT_EQ(runs[0].exclusion->reason, "пузырь в A1");
     EXPECT_EQ(runs[1].facts.file, "read.qdn");
+    // The figures were filled from the stored label texts once, as the charts read them before.
+    const auto figures = store.figures({});
+    ASSERT_EQ(figures.size(), 3u);
+    for (const auto& [summary, stored] : figures) {
+        SCOPED_TRACE(summary.run);
+        const std::string calcJson = store.run(summary.run)->calcJson;
+        const LabelTexts texts = CalcJsonLabelTexts(calcJson);
+        for (int id = 0; id < kLabelCount; ++id)
+            EXPECT_EQ(stored[static_cast<std::size_t>(id)], FigureValue(texts[static_cast<std::size_t>(id)].value_or("")))
+                << kLabelNames[static_cast<std::size_t>(id)];
+    }
+    EXPECT_EQ(figures[1].second[s0], 0.1755);
     const auto read = store.run(2);
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->transcript.starts_with("0 > E\\n\\r\n")) << read->transcript;
@@ -321,9 +485,13 @@ TEST_F(RunStoreTest, ArchiveOfSchemaOneMigratesAndKeepsItsChain)
     EXPECT_EQ(added.run, 4);
     EXPECT_TRUE(added.added);
     EXPECT_EQ(SqliteRunStore(path()).run(4)->summary.densities, DensitySource::Reader);
+    // The old exclusion withdrawn and made again: new entries after the old ones.
+    EXPECT_EQ(store.include(1, "пузырь не мешал", "2026-03-05T09:00:00"), IncludeOutcome::Included);
+    EXPECT_EQ(store.exclude(1, "пузырь мешал", "2026-03-06T09:00:00"), ExcludeOutcome::Excluded);
     const ChainCheck check = SqliteRunStore(path()).verify();
     EXPECT_EQ(check.runs, 4);
-    EXPECT_EQ(check.headHash, added.hash);
+    EXPECT_TRUE(store.holdsEntry(added.hash));
+    EXPECT_TRUE(store.holdsEntry(oldHead));
     EXPECT_EQ(check.firstBroken, std::nullopt) << check.brokenDetail;
 
     // The columns no hash of an old run covers are still checked: they must say nothing.
