@@ -10,6 +10,7 @@
 #include "platform/store/sqlite_run_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -145,6 +146,41 @@ private slots:
 
         QCOMPARE(runCount(), 6);
         QCOMPARE(cli({"verify-archive", "--archive=" + archive}).first, 0);
+    }
+
+    // A run that could not be written is tried again, and closing asks about it by its plate.
+    void unwrittenRunIsRetriedAndAskedAboutOnClose()
+    {
+        QTemporaryDir folder;
+        QFile plain(folder.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        qputenv("QUVO_ARCHIVE", QFile::encodeName(folder.filePath("plain/archive.sqlite")));
+        setKit01Densities("0.9");
+        m_program.frame()->commands().calculate();
+        quvo::gui::ArchiveRecorder& recorder = m_program.frame()->archiveRecorder();
+        QVERIFY(recorder.waitForRecords(std::chrono::seconds(30)));
+        QCOMPARE(recorder.unrecorded().size(), 1);
+        QVERIFY2(recorder.unrecorded().front().startsWith(QStringLiteral("Новый, расчет ")),
+                 qPrintable(recorder.unrecorded().front()));
+
+        // "Отмена" keeps the program open; "Да" tries again.
+        m_program.frame()->document().markSaved({}); // no question about the project itself
+        Dialogs::setNextAnswer(Dialogs::Answer::Cancel);
+        QVERIFY(!m_program.frame()->close());
+        QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("Не записано в архив: Новый, расчет ")), qPrintable(shown[0].text));
+
+        // The archive's place comes back: the retry writes the run and closing asks no more.
+        QVERIFY(QFile::remove(folder.filePath("plain")));
+        QVERIFY(QDir(folder.path()).mkdir("plain"));
+        const QString archive = folder.filePath("plain/archive.sqlite");
+        Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+        QVERIFY(m_program.frame()->close());
+        QCOMPARE(Dialogs::takeShown().size(), 1);
+        quvo::SqliteRunStore store(QFile::encodeName(archive).toStdString());
+        QCOMPARE(store.runs({}).size(), std::size_t{1});
     }
 
 private:
