@@ -3,6 +3,7 @@
 #include "core/plate/plate.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -98,9 +99,22 @@ bool DensityCellDelegate::eventFilter(QObject* object, QEvent* event)
     // inserts the key and before the delegate commits the text on Enter.
     if (event->type() == QEvent::KeyPress) {
         if (auto* editor = qobject_cast<QLineEdit*>(object)) {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            // Tab and Shift+Tab commit the cell and leave the grid along the focus chain, as
+            // from any field of a form, rather than walk its cells.
+            if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+                QWidget* grid = editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (grid) {
+                    QKeyEvent leave(QEvent::KeyPress, key.key(), key.modifiers());
+                    QCoreApplication::sendEvent(grid, &leave);
+                }
+                return true;
+            }
             const int column = editor->property(kColumnProperty).toInt();
             const int row = editor->property(kRowProperty).toInt();
-            if (!m_keyFilter(*static_cast<QKeyEvent*>(event), editor, column, row))
+            if (!m_keyFilter(key, editor, column, row))
                 return true;
         }
     }

@@ -197,7 +197,11 @@ void CalculationPanel::connectButtons()
 {
     connect(m_acquireButton, &QPushButton::clicked, this, &CalculationPanel::acquireRequested);
     connect(m_stopButton, &QPushButton::clicked, this, &CalculationPanel::stopRequested);
-    connect(m_clearButton, &QPushButton::clicked, this, [this] { m_document.clearDensities(); });
+    connect(m_clearButton, &QPushButton::clicked, this, [this] {
+        // 96 wells' work goes with one click: asked first.
+        if (Dialogs::ask(this, QStringLiteral("Очистить все оптические плотности?")) == Dialogs::Answer::Yes)
+            m_document.clearDensities();
+    });
     connect(m_calculateButton, &QPushButton::clicked, this, &CalculationPanel::calculateRequested);
     connect(m_reportButton, &QPushButton::clicked, this, &CalculationPanel::reportRequested);
 }
@@ -281,7 +285,17 @@ bool CalculationPanel::eventFilter(QObject* watched, QEvent* event)
     // Keys typed on the grid before its editor opens; the editor's own keys come through
     // the cell delegate.
     if (watched == m_densities && event->type() == QEvent::KeyPress) {
-        if (!filterDensityKey(*static_cast<QKeyEvent*>(event)))
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // Enter in an open editor has been handled there; the editor passes it on to the grid.
+        if (m_densities->editing() && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter))
+            return true;
+        // Delete empties the selected cells, when typing is on.
+        if (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier) {
+            if (m_manualInput->isChecked())
+                emptySelectedDensities();
+            return true;
+        }
+        if (!filterDensityKey(key))
             return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -320,9 +334,41 @@ bool CalculationPanel::filterDensityKey(const QKeyEvent& key, QLineEdit* editor,
         }
         return false;
     }
-    if (typed.text == QStringLiteral("\r"))
+    if (typed.text == QStringLiteral("\r")) {
+        if (!editor) {
+            column = m_densities->currentColumn();
+            row = m_densities->currentRow();
+        }
+        // A text the cell will not take stays where it is, for the operator to type again.
+        if (editor && quvo::DensityEntryRefusal(editor->text().toStdString(), LocaleDecimalSeparator()))
+            return true;
         roundDensities(editor, column, row);
+        // Then on to the next well in plate order (A1, B1 ... H1, A2 ...), once the editor
+        // has committed and closed.
+        QMetaObject::invokeMethod(this, [this, column, row] { selectNextWell(column, row); }, Qt::QueuedConnection);
+    }
     return true;
+}
+
+void CalculationPanel::selectNextWell(int column, int row)
+{
+    if (!quvo::IsWell(column, row))
+        return;
+    if (row < quvo::kPlateRows)
+        ++row;
+    else if (column < quvo::kPlateColumns)
+        ++column, row = 1;
+    m_densities->selectCell(column, row);
+}
+
+void CalculationPanel::emptySelectedDensities()
+{
+    std::vector<std::pair<int, int>> cells;
+    for (const QModelIndex& index : m_densities->selectionModel()->selectedIndexes())
+        cells.emplace_back(index.column(), index.row());
+    if (cells.empty() && m_densities->currentIndex().isValid())
+        cells.emplace_back(m_densities->currentColumn(), m_densities->currentRow());
+    m_document.emptyDensities(cells);
 }
 
 void CalculationPanel::markDensities()

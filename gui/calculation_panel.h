@@ -64,6 +64,8 @@ private:
     bool filterDensityKey(const QKeyEvent& key, QLineEdit* editor = nullptr, int column = 0, int row = 0);
     // Enter: every filled density rounded to three decimals, the open editor's text included.
     void roundDensities(QLineEdit* editor, int column, int row);
+    void selectNextWell(int column, int row);
+    void emptySelectedDensities();
 
     // Densities outside 0 to 4.5 get a marked background and are named in the status bar.
     void markDensities();

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -96,6 +97,7 @@ MainWindow::~MainWindow()
     m_calculation->disconnect(this);
     m_plateLayout->disconnect(this);
     m_commands->disconnect(this);
+    m_document->disconnect(this);
 }
 
 void MainWindow::createMenus()
@@ -266,7 +268,17 @@ void MainWindow::wirePanels()
             &CalculationPanel::showAcquisitionControls);
     connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, m_commands, &ProjectCommands::showAcquisitionEnd);
     connect(m_readerLink.get(), &ReaderLinkHost::progressChanged, this, &MainWindow::showStatus);
-    connect(m_readerLink.get(), &ReaderLinkHost::acquisitionEnded, statusBar(), &QStatusBar::clearMessage);
+    connect(m_document, &ProjectDocument::entryRefused, this, &MainWindow::showStatus);
+
+    // Ctrl+Z / Ctrl+Y anywhere in the window: density edits, "Очистить данные", a reading
+    // and a sample-list import. A cell being typed in undoes its own text first.
+    QAction* undo = m_document->undoStack()->createUndoAction(this, QStringLiteral("Отменить"));
+    undo->setObjectName("UndoAction");
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_document->undoStack()->createRedoAction(this, QStringLiteral("Повторить"));
+    redo->setObjectName("RedoAction");
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addActions({undo, redo});
 }
 
 void MainWindow::showStatus(const QString& text)

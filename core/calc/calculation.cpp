@@ -74,7 +74,7 @@ bool DensityKeyAccepted(char32_t key, bool manualInput, char decimalSeparator)
     constexpr char32_t kBackspace = 8;
     constexpr char32_t kEnter = 13;
     return (key >= U'0' && key <= U'9') || key == static_cast<unsigned char>(decimalSeparator) || key == U'.'
-        || key == U',' || key == kBackspace || key == kEnter;
+        || key == U',' || key == U'-' || key == kBackspace || key == kEnter;
 }
 
 char32_t DensityKeyTyped(char32_t key, char decimalSeparator)
@@ -84,7 +84,7 @@ char32_t DensityKeyTyped(char32_t key, char decimalSeparator)
 
 namespace {
 
-std::optional<double> DensityValue(const std::string& text, char decimalSeparator)
+std::optional<double> DensityValue(std::string_view text, char decimalSeparator)
 {
     try {
         return StrToFloat(text, decimalSeparator);
@@ -94,6 +94,23 @@ std::optional<double> DensityValue(const std::string& text, char decimalSeparato
 }
 
 } // namespace
+
+std::optional<std::string> DensityEntryRefusal(std::string_view text, char decimalSeparator)
+{
+    if (text.empty())
+        return std::nullopt;
+    const std::optional<double> value = DensityValue(text, decimalSeparator);
+    if (!value)
+        return "не число";
+    if (*value < 0 || (*value == 0 && text.find('-') != std::string_view::npos))
+        return "отрицательная плотность";
+    return std::nullopt;
+}
+
+std::string DensityEntryRefusalText(int column, int row, std::string_view text, std::string_view reason)
+{
+    return "Лунка " + WellName(column, row) + ": «" + std::string(text) + "» не принято — " + std::string(reason);
+}
 
 std::vector<std::pair<int, int>> DensitiesOutOfRange(const TextGrid& densities, char decimalSeparator)
 {

@@ -29,12 +29,21 @@ CalcRun Calculate(std::string_view kitText, const PlateLayout& layout, CalcWindo
 std::optional<std::string> RoundDensities(TextGrid& densities, char decimalSeparator);
 
 // The density grid's key filter: whether a typed character reaches the cell. Both "." and
-// "," are accepted whatever the separator: DensityKeyTyped turns them into it.
+// "," are accepted whatever the separator: DensityKeyTyped turns them into it. A minus is
+// let through so that a negative value is refused whole with its reason, never quietly
+// typed as a positive one.
 bool DensityKeyAccepted(char32_t key, bool manualInput, char decimalSeparator);
 
 // The character an accepted key puts into the cell: either decimal mark types the locale's
 // separator (a "." typed on a ","-locale used to vanish and give a tenfold value).
 char32_t DensityKeyTyped(char32_t key, char decimalSeparator);
+
+// Why a text typed into a density cell is not taken: no number ("1,2,3") or a negative one.
+// Nothing for a number from 0 up or an empty cell. Texts read from a file are not checked.
+std::optional<std::string> DensityEntryRefusal(std::string_view text, char decimalSeparator);
+
+// The status-bar line for a refused entry, naming the well: "Лунка A1: «-0,5» — ...".
+std::string DensityEntryRefusalText(int column, int row, std::string_view text, std::string_view reason);
 
 // A density outside what a reader measures; still allowed, but worth a second look.
 inline constexpr double kDensityMax = 4.5;

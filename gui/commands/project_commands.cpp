@@ -276,6 +276,7 @@ void ProjectCommands::showAcquisitionEnd(const quvo::AcquisitionResult& result)
     m_document.finishAcquisition(result.end == quvo::AcquisitionEnd::Completed, m_reader.transcript());
     switch (result.end) {
     case quvo::AcquisitionEnd::Completed:
+        emit statusMessage(QStringLiteral("Получено %1 из %1").arg(quvo::kReadingCount));
         // Readings such as "*****" went into their wells as received; say which they are.
         if (!result.warning.empty())
             Dialogs::message(m_window, Text(result.warning));
@@ -283,9 +284,12 @@ void ProjectCommands::showAcquisitionEnd(const quvo::AcquisitionResult& result)
     case quvo::AcquisitionEnd::Failed:
     case quvo::AcquisitionEnd::Refused:
     case quvo::AcquisitionEnd::ReaderSilent:
+        emit statusMessage(QStringLiteral("Чтение не удалось: плотности не изменены"));
         Dialogs::error(m_window, Text(result.error));
         break;
     case quvo::AcquisitionEnd::Aborted:
+        emit statusMessage(QStringLiteral("Чтение прервано: плотности не изменены"));
+        break;
     case quvo::AcquisitionEnd::AlreadyRunning:
         break;
     }

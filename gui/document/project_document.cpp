@@ -2,9 +2,13 @@
 
 #include "core/calc/calculation.h"
 #include "core/kits/fill.h"
+#include "core/text/conversion.h"
 #include "core/plate/layout_match.h"
 #include "gui/document/text_grid_model.h"
 #include "gui/widgets/decimal_separator.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
 
 #include <utility>
 
@@ -53,11 +57,8 @@ ProjectDocument::ProjectDocument(QObject* parent)
     m_plateMapModel = new TextGridModel(m_workspace.layout.plateMap, {}, this);
     m_sampleListModel = new TextGridModel(
         m_sampleGrid,
-        [this](int column, int row, const std::string& text) {
-            sampleCellEdited(column, row, text);
-            return true;
-        },
-        this);
+        [this](int column, int row, const std::string& text) { return sampleCellEdited(column, row, text); }, this);
+    m_undo = new QUndoStack(this);
     m_filledShape = SampleListShape(m_workspace.layout.samples);
     m_layoutMatched = layoutMatchesSamples();
     m_saved = WorkOnly(m_workspace);
@@ -125,27 +126,63 @@ ProjectDocument::FillOutcome ProjectDocument::fill()
     return {UnplacedText(result.unplaced), result.error};
 }
 
-void ProjectDocument::sampleCellEdited(int column, int row, const std::string& text)
+bool ProjectDocument::sampleCellEdited(int column, int row, const std::string& text)
 {
+    // "Кол-во": a whole number of places, 0 to 9999.
+    constexpr int kMaxCount = 9999;
+    if (column == 2) {
+        const bool digits = !text.empty() && text.size() <= 4
+                            && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(text) > kMaxCount) {
+            emit entryRefused(QStringLiteral("Кол-во в строке %1: «%2» не принято — нужно целое число от 0 до %3")
+                                  .arg(row)
+                                  .arg(QString::fromStdString(text))
+                                  .arg(kMaxCount));
+            return false;
+        }
+    }
     changeLayout([&](PlateLayout& layout) {
         if (row < 1 || row > static_cast<int>(layout.samples.rows.size()))
             return;
         SampleRow& sample = layout.samples.rows[static_cast<std::size_t>(row - 1)];
         (column == 1 ? sample.name : sample.count) = text;
     });
+    return true;
+}
+
+void ProjectDocument::importSamples(const SampleList& samples)
+{
+    recordStep(QStringLiteral("Импорт списка проб"),
+               [&] { changeLayout([&](PlateLayout& layout) { layout.samples = samples; }); });
 }
 
 bool ProjectDocument::typeDensity(int column, int row, const std::string& text)
 {
-    densityEdited(column, row, text, true);
+    if (const auto reason = DensityEntryRefusal(text, LocaleDecimalSeparator())) {
+        emit entryRefused(QString::fromStdString(DensityEntryRefusalText(column, row, text, *reason)));
+        return false;
+    }
+    recordStep(QStringLiteral("Плотность %1").arg(QString::fromStdString(WellName(column, row))),
+               [&] { densityEdited(column, row, text, true); });
     return true;
 }
 
 void ProjectDocument::typeDensities(const TextGrid& densities)
 {
-    ForEachWell([&](int column, int row) {
-        if (densities.contains(column, row))
-            densityEdited(column, row, densities.cell(column, row), true);
+    recordStep(QStringLiteral("Плотности"), [&] {
+        ForEachWell([&](int column, int row) {
+            if (densities.contains(column, row))
+                densityEdited(column, row, densities.cell(column, row), true);
+        });
+    });
+}
+
+void ProjectDocument::emptyDensities(const std::vector<std::pair<int, int>>& cells)
+{
+    recordStep(QStringLiteral("Удаление плотностей"), [&] {
+        for (const auto& [column, row] : cells)
+            if (IsWell(column, row))
+                densityEdited(column, row, {}, true);
     });
 }
 
@@ -165,8 +202,10 @@ void ProjectDocument::densityEdited(int column, int row, std::string text, bool 
 
 void ProjectDocument::clearDensities()
 {
-    ForEachWell([this](int column, int row) { densityEdited(column, row, {}, false); });
-    m_acquisition.reset();
+    recordStep(QStringLiteral("Очистить данные"), [this] {
+        ForEachWell([this](int column, int row) { densityEdited(column, row, {}, false); });
+        m_acquisition.reset();
+    });
 }
 
 CalcRun ProjectDocument::calculate()
@@ -207,32 +246,16 @@ void ProjectDocument::appendLogLines(const std::string& line)
     emit logChanged();
 }
 
-void ProjectDocument::writeAcquiredDensity(const WellValue& value)
-{
-    m_acquiring.push_back(value);
-    densityEdited(value.column, value.row, value.text, false);
-}
-
-void ProjectDocument::finishAcquisition(bool completed, const std::string& transcript)
-{
-    std::vector<WellValue> written = std::exchange(m_acquiring, {});
-    if (completed)
-        m_acquisition = Acquisition{std::move(written), transcript};
-}
-
-DensityProvenance ProjectDocument::densityProvenance() const
-{
-    if (m_acquisition)
-        return {DensitySource::Reader, CorrectedWells(m_acquisition->written, m_workspace.calculation.densities),
-                m_acquisition->transcript};
-    return {m_typedSinceOpen ? DensitySource::Typed : DensitySource::File, {}, {}};
-}
-
 void ProjectDocument::startNew()
 {
     ResetLabelTexts(m_workspace.calculation.labels);
-    // Old results beside a new project would go into its report.
+    // Old densities and results beside a new plate would mix with its own.
+    m_workspace.calculation.densities = MakeEmptyDataGrid();
+    m_densityModel->gridChanged();
+    m_resultsStale = false;
+    emit densitiesChanged();
     clearResults();
+    m_undo->clear();
     m_path.clear();
     m_acquisition.reset();
     m_typedSinceOpen = false;
@@ -248,6 +271,7 @@ void ProjectDocument::replace(const Workspace& opened, const QString& path)
     m_acquiring.clear();
     m_typedSinceOpen = false;
     m_resultsStale = false;
+    m_undo->clear();
     // What the file was laid out from is not known: the map is checked against the list.
     m_filledShape = SampleListShape(m_workspace.layout.samples);
     m_layoutMatched = layoutMatchesSamples();

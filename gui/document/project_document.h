@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+class QUndoStack;
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +40,9 @@ public:
     TextGridModel* resultModel() const { return m_resultModel; }
     TextGridModel* plateMapModel() const { return m_plateMapModel; }
     TextGridModel* sampleListModel() const { return m_sampleListModel; }
+    // Density edits, "Очистить данные", an acquisition and a sample-list import, undone and
+    // done again (Ctrl+Z, Ctrl+Y). Emptied by "Новый" and an open.
+    QUndoStack* undoStack() const { return m_undo; }
 
     // --- the operator's edits ---------------------------------------------------------
     void setOperatorName(const std::string& name);
@@ -53,9 +58,16 @@ public:
         std::optional<std::string> error;
     };
     FillOutcome fill();
-    // Densities typed by hand: every cell of `densities` that differs is taken.
+    // Densities typed by hand: every cell of `densities` that differs is taken, as one step
+    // to undo.
     void typeDensities(const TextGrid& densities);
+    // One density typed by hand; a text that is no number or a negative one is refused
+    // (entryRefused says why) and the cell keeps what it had.
     bool typeDensity(int column, int row, const std::string& text);
+    // Empties the density cells given as (column, row), as one step to undo.
+    void emptyDensities(const std::vector<std::pair<int, int>>& cells);
+    // "Импорт списка проб…": the list replaced whole, as one step to undo.
+    void importSamples(const SampleList& samples);
     // "Очистить данные": every density emptied; the reader's claim ends.
     void clearDensities();
     // "Расчет" on the plate as it is now. The run, for the caller to show its messages.
@@ -72,8 +84,9 @@ public:
     DensityProvenance densityProvenance() const;
 
     // --- whole-project steps ----------------------------------------------------------
-    // "Новый": the ten labels back to "-", the results and their messages cleared; the
-    // rest stays. Nothing unsaved afterwards.
+    // "Новый": the densities, the results with their messages and the ten labels cleared;
+    // the layout, the sample list, the operator and the kit stay, so that the next plate of
+    // the same layout is quick. Nothing unsaved afterwards.
     void startNew();
     // An opened project replaces everything; `path` empty for a copy with no file (an
     // archived run), which then counts as unsaved.
@@ -103,10 +116,34 @@ signals:
     void replaced();
     void modifiedChanged(bool modified);
     void densitiesChanged();
+    // An operator's entry was not taken: the line for the status bar.
+    void entryRefused(const QString& text);
 
 private:
+    struct Acquisition {
+        std::vector<WellValue> written;
+        std::string transcript;
+
+        friend bool operator==(const Acquisition&, const Acquisition&) = default;
+    };
+    // What an undoable step changes, taken before and after it.
+    struct Snapshot {
+        CalcWindowState calculation;
+        SampleList samples;
+        std::optional<Acquisition> acquisition;
+        bool typedSinceOpen = false;
+        bool resultsStale = false;
+
+        friend bool operator==(const Snapshot&, const Snapshot&) = default;
+    };
+    class Step;
+
+    Snapshot snapshot() const;
+    void restore(const Snapshot& state);
+    // Runs `edit` as one step on the undo stack (none when it changed nothing).
+    void recordStep(const QString& name, const std::function<void()>& edit);
     void densityEdited(int column, int row, std::string text, bool byHand);
-    void sampleCellEdited(int column, int row, const std::string& text);
+    bool sampleCellEdited(int column, int row, const std::string& text);
     void layoutEdited(const PlateLayout& before);
     void clearResults();
     void refreshModels();
@@ -122,12 +159,10 @@ private:
     bool m_layoutMatched = true;
     bool m_resultsStale = false;
     bool m_typedSinceOpen = false;
-    struct Acquisition {
-        std::vector<WellValue> written;
-        std::string transcript;
-    };
     std::optional<Acquisition> m_acquisition;
     std::vector<WellValue> m_acquiring;
+    std::optional<Snapshot> m_beforeAcquisition;
+    QUndoStack* m_undo = nullptr;
 
     // The sample list as the grid shows it (header row and one row per sample).
     TextGrid m_sampleGrid;

@@ -29,6 +29,8 @@ public:
     // The cell (column, row) becomes the current one.
     void selectCell(int column, int row);
     int currentColumn() const { return currentIndex().column(); }
+    // Whether a cell editor is open.
+    bool editing() const { return state() == QAbstractItemView::EditingState; }
     int currentRow() const { return currentIndex().row(); }
 
     // The smallest widget size that shows every cell without scroll bars.

@@ -95,6 +95,15 @@ private:
     QLabel* label(const char* name) const { return ras()->findChild<QLabel*>(name); }
     quvo::gui::CalculationPanel* ras() const { return m_frame->calculationPanel(); }
     void click(const char* button) const { QTest::mouseClick(ras()->findChild<QPushButton*>(button), Qt::LeftButton); }
+    // "Очистить данные", its question answered "Да".
+    void clearDensities() const
+    {
+        Dialogs::setNextAnswer(Dialogs::Answer::Yes);
+        click("Button3");
+        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Очистить все оптические плотности?"));
+    }
 
     QLineEdit* openEditor() const;
     void typeKeys(const QString& keys) const;
@@ -234,7 +243,8 @@ void CalculationPanelTest::typingFollowsKeyFilter_data()
     QTest::newRow("point as the first key") << russian << ".5" << ",5" << false;
     QTest::newRow("keypad point, comma locale") << russian << "1.5" << "1,5" << true;
     QTest::newRow("keypad comma, point locale") << english << "1,5" << "1.5" << true;
-    QTest::newRow("minus, letters and blanks refused") << russian << "-1a 2x" << "12" << false;
+    // A minus is typed, so that a negative value is refused whole when the cell commits.
+    QTest::newRow("letters and blanks refused, minus typed") << russian << "-1a 2x" << "-12" << false;
     QTest::newRow("first key refused opens no editor") << russian << "a" << "" << false;
 }
 
@@ -391,7 +401,7 @@ void CalculationPanelTest::densitiesOutOfRangeMarked()
     QVERIFY(!marked(1, 1));
     QCOMPARE(status->currentMessage(), QStringLiteral("Оптическая плотность вне 0 - 4,5: B1"));
 
-    click("Button3");
+    clearDensities();
     QVERIFY(!marked(1, 2));
     QCOMPARE(status->currentMessage(), QString());
 }
@@ -421,7 +431,7 @@ void CalculationPanelTest::clearEmptiesOnlyTheDensities()
     state.labels[quvo::s0] = {"S+  = 0,5", quvo::LabelColor::Green, true};
     m_frame->document().setCalculationState(state);
 
-    click("Button3");
+    clearDensities();
 
     quvo::CalcWindowState expected = state;
     expected.densities = quvo::MakeEmptyDataGrid();
@@ -474,7 +484,7 @@ void CalculationPanelTest::kit01ResultLabelsDoNotOverlap()
                      qPrintable(one->text() + " / " + other->text()));
     }
     // Short labels again: the designed window.
-    click("Button3");
+    clearDensities();
     m_frame->document().startNew();
     QCOMPARE(ras()->size(), QSize(562, 519));
 }

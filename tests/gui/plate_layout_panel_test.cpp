@@ -327,7 +327,12 @@ private slots:
     {
         add("Button3");
         add("Button3");
+        // Typed, such a count is refused at once; a project file may still carry one.
         editSample(2, 2, "x");
+        QCOMPARE(m_samples->cell(2, 2), QStringLiteral("1"));
+        quvo::PlateLayout fromFile = m_program.frame()->document().workspace().layout;
+        fromFile.samples.rows[1].count = "x";
+        m_program.frame()->document().setLayout(fromFile);
         quvo::PlateLayout expected = m_program.frame()->document().workspace().layout;
         QVERIFY(quvo::FillPlate(quvo::kKitEntries[0], expected) == "'x' is not a valid integer value");
 

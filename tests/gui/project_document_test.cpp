@@ -98,13 +98,20 @@ private slots:
                                                     << DensitySource::Reader << QStringList{};
         QTest::newRow("read, filled again") << Step([](auto& frame) { frame.plateLayoutPanel()->fillPlate(); })
                                             << DensitySource::Reader << QStringList{};
-        QTest::newRow("read, another file opened") << Step([this](auto& frame) { openSavedCopy(frame); })
+        QTest::newRow("read, another file opened") << Step([this](auto& frame) {
+            Dialogs::setNextAnswer(Dialogs::Answer::No); // "Сохранить изменения?"
+            openSavedCopy(frame);
+        })
                                                    << DensitySource::File << QStringList{};
         QTest::newRow("read, Новый, typed") << Step([](auto& frame) {
+            Dialogs::setNextAnswer(Dialogs::Answer::No); // "Сохранить изменения?"
             frame.commands().newProject();
             frame.document().typeDensity(1, 1, "0.5");
         }) << DensitySource::Typed << QStringList{};
-        QTest::newRow("read, cleared") << Step([](auto& frame) { Component<QPushButton>(frame.calculationPanel(), "Button3")->click(); })
+        QTest::newRow("read, cleared") << Step([](auto& frame) {
+            Dialogs::setNextAnswer(Dialogs::Answer::Yes); // "Очистить все оптические плотности?"
+            Component<QPushButton>(frame.calculationPanel(), "Button3")->click();
+        })
                                        << DensitySource::File << QStringList{};
     }
     void densitiesKnowWhereTheyCameFrom()
@@ -113,7 +120,6 @@ private slots:
         QFETCH(DensitySource, source);
         QFETCH(QStringList, corrected);
         quvo::gui::MainWindow& frame = *m_program.frame();
-        Dialogs::setNextAnswer(Dialogs::Answer::No); // "Сохранить изменения?" on Новый / Открыть
         Read(frame);
         after(frame);
 

@@ -116,7 +116,7 @@ private slots:
         });
         QVERIFY(emptyColumn > 0);
         QVERIFY(used > 0);
-        m_program.frame()->document().typeDensity(emptyColumn, emptyRow, "kept");
+        m_program.frame()->document().typeDensity(emptyColumn, emptyRow, "9.876");
 
         // What the controls show once the data arrive.
         QString labelWithData;
@@ -139,7 +139,7 @@ private slots:
         QStringList wrong;
         quvo::ForEachWell([&](int column, int row) {
             const QString expected = plateMap.cell(column, row) == quvo::kEmptyWell
-                                         ? (column == emptyColumn && row == emptyRow ? QStringLiteral("kept") : QString())
+                                         ? (column == emptyColumn && row == emptyRow ? QStringLiteral("9.876") : QString())
                                          : valueOf(values, column, row);
             if (m_densities->cell(column, row) != expected)
                 wrong << QString::fromStdString(quvo::WellName(column, row)) + ": " + m_densities->cell(column, row)

@@ -27,13 +27,33 @@ INSTANTIATE_TEST_SUITE_P(Keys, DensityKey,
         KeyCase{"Comma", U',', true, ',', true}, KeyCase{"FullStopWithComma", U'.', true, ',', true},
         KeyCase{"FullStop", U'.', true, '.', true}, KeyCase{"CommaWithFullStop", U',', true, '.', true},
         KeyCase{"Backspace", 8, true, ',', true}, KeyCase{"Enter", 13, true, ',', true},
-        KeyCase{"Minus", U'-', true, ',', false}, KeyCase{"Blank", U' ', true, ',', false},
+        KeyCase{"Minus", U'-', true, ',', true}, KeyCase{"Blank", U' ', true, ',', false},
         KeyCase{"LatinLetter", U'e', true, ',', false}, KeyCase{"CyrillicLetter", U'б', true, ',', false},
         KeyCase{"Tab", 9, true, ',', false}, KeyCase{"LineFeed", 10, true, ',', false},
         KeyCase{"DigitWithoutManualInput", U'5', false, ',', false},
         KeyCase{"BackspaceWithoutManualInput", 8, false, ',', false},
         KeyCase{"EnterWithoutManualInput", 13, false, ',', false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A typed density is taken when it is a number from 0 up, or empty; refused with its reason
+// otherwise, whichever separator the locale has.
+TEST(DensityEntry, RefusedWhenNoNumberOrNegative)
+{
+    const struct {
+        const char* text;
+        char separator;
+        std::optional<std::string> reason;
+    } cases[] = {
+        {"", ',', std::nullopt},          {"0", ',', std::nullopt},        {"0,5", ',', std::nullopt},
+        {"4,6", ',', std::nullopt},       {"1.25", '.', std::nullopt},     {"1,2,3", ',', "не число"},
+        {"0,5", '.', "не число"},         {",", ',', "не число"},          {"-0,5", ',', "отрицательная плотность"},
+        {"-0", ',', "отрицательная плотность"}, {"0-5", ',', "не число"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DensityEntryRefusal(c.text, c.separator), c.reason) << c.text << " with " << c.separator;
+    EXPECT_EQ(DensityEntryRefusalText(2, 3, "-0,5", "отрицательная плотность"),
+              "Лунка C2: «-0,5» не принято — отрицательная плотность");
+}
 
 // Either decimal mark types the locale's separator; other keys type themselves.
 TEST(DensityKeyTyped, DecimalMarksBecomeTheSeparator)
