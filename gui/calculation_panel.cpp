@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <utility>
@@ -110,14 +111,14 @@ void CalculationPanel::createDensityBox()
     m_connection = makeLabel("Нет", box, "Label2", 141, 188);
     keepRightOf(m_connection, connectionCaption, 3);
     setTextColor(m_connection, QColor(255, 0, 0));
-    m_manualInput = new QCheckBox("Ручной ввод", box);
+    m_manualInput = new QCheckBox("Р&учной ввод", box);
     m_manualInput->setObjectName("CheckBox1");
     m_manualInput->setGeometry(10, 204, 97, 17);
     m_manualInput->setChecked(true);
-    m_acquireButton = makeButton("Получить данные", box, "Go", {436, 186, 107, 21});
-    m_stopButton = makeButton("Прервать", box, "StopBtn", {436, 210, 107, 21});
+    m_acquireButton = makeButton("Получить &данные", box, "Go", {436, 186, 107, 21});
+    m_stopButton = makeButton("Прерва&ть", box, "StopBtn", {436, 210, 107, 21});
     m_stopButton->hide();
-    m_clearButton = makeButton("Очистить данные", box, "Button3", {304, 186, 119, 21});
+    m_clearButton = makeButton("&Очистить данные", box, "Button3", {304, 186, 119, 21});
 }
 
 void CalculationPanel::createDensityGrid()
@@ -144,9 +145,10 @@ void CalculationPanel::createCalculationBox()
     m_results->setItemDelegate(new ResultCellDelegate(
         [this](int column, int row) { return m_document.workspace().layout.plateMap.cell(column, row); }, m_results));
     createLegend(box);
-    m_calculateButton = makeButton("Расчет", box, "Button1", {470, 194, 75, 25});
-    m_reportButton = makeButton("Протокол", box, "Button2", {471, 238, 75, 25});
-    m_reportButton->setShortcut(QKeySequence::Print); // Ctrl+P
+    m_calculateButton = makeButton("&Расчет", box, "Button1", {470, 194, 75, 25});
+    m_reportButton = makeButton("&Протокол", box, "Button2", {471, 238, 75, 25});
+    // Alt+П by its caption, Ctrl+P as before.
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, m_reportButton, &QPushButton::click);
     createResultLabels(box);
 }
 

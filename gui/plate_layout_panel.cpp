@@ -151,13 +151,13 @@ void PlateLayoutPanel::createPlateBox()
             [this](const QModelIndex& at) { takeFirstWellFrom(at.column(), at.row()); });
 
     const int below = m_plateMap->geometry().bottom() + 8;
-    auto* plateNameCaption = new QLabel("Наименование:", plateBox);
+    auto* plateNameCaption = new QLabel("Наим&енование:", plateBox);
     plateNameCaption->setObjectName("Label1");
     plateNameCaption->move(6, below + 4);
-    auto* firstWellCaption = new QLabel("Первая лунка:", plateBox);
+    auto* firstWellCaption = new QLabel("Первая &лунка:", plateBox);
     firstWellCaption->setObjectName("Label2");
     firstWellCaption->move(6, below + 32);
-    auto* replicatesCaption = new QLabel("Повторности", plateBox);
+    auto* replicatesCaption = new QLabel("Повторно&сти", plateBox);
     replicatesCaption->setObjectName("Label3");
     replicatesCaption->move(6, below + 128);
     // The fields line up after the longest label in the platform's font.
@@ -183,10 +183,10 @@ void PlateLayoutPanel::createPlateBox()
     auto* orientationBox = new QGroupBox("Ориентация", plateBox);
     orientationBox->setObjectName("RadioGroup1");
     orientationBox->setGeometry(6, below + 56, 140, 62);
-    m_horizontal = new QRadioButton("Горизонтальная", orientationBox);
+    m_horizontal = new QRadioButton("&Горизонтальная", orientationBox);
     m_horizontal->setObjectName("RadioButton1");
     m_horizontal->move(8, 18);
-    m_vertical = new QRadioButton("Вертикальная", orientationBox);
+    m_vertical = new QRadioButton("Вертикал&ьная", orientationBox);
     m_vertical->setObjectName("RadioButton2");
     m_vertical->move(8, 38);
     m_vertical->setChecked(true);
@@ -194,16 +194,20 @@ void PlateLayoutPanel::createPlateBox()
     m_materialBox = new QGroupBox("Материал", plateBox);
     m_materialBox->setObjectName("RG");
     m_materialBox->setGeometry(150, below + 56, 115, 62);
-    m_milk = new QRadioButton("Молоко", m_materialBox);
+    m_milk = new QRadioButton("Моло&ко", m_materialBox);
     m_milk->setObjectName("RG0");
     m_milk->move(8, 18);
-    m_serum = new QRadioButton("Сыворотка", m_materialBox);
+    m_serum = new QRadioButton("С&ыворотка", m_materialBox);
     m_serum->setObjectName("RG1");
     m_serum->move(8, 38);
     m_serum->setChecked(true);
     m_materialBox->hide();
 
     m_replicates = makeListCombo("ComboBox4", {"01", "02", "03"}, plateBox);
+    // The captions' access keys (Alt+Е, Alt+Л, Alt+С) take the keyboard to their fields.
+    plateNameCaption->setBuddy(m_plateName);
+    firstWellCaption->setBuddy(m_firstRow);
+    replicatesCaption->setBuddy(m_replicates);
     m_replicates->setGeometry(fieldLeft, below + 124, 50, 22);
 
     // The control count is fixed at "1" for the operator; only a project file changes it.
@@ -215,7 +219,7 @@ void PlateLayoutPanel::createPlateBox()
     m_controlCount->setGeometry(fieldLeft + 112, below + 124, 50, 22);
     m_controlCount->hide();
 
-    auto* fillButton = new QPushButton("Заполнить", plateBox);
+    auto* fillButton = new QPushButton("&Заполнить", plateBox);
     fillButton->setObjectName("Button1");
     fillButton->setGeometry(6, 370 - 34, 259, 26);
     connect(fillButton, &QPushButton::clicked, this, &PlateLayoutPanel::fillPlate);
