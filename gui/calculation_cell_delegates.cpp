@@ -153,10 +153,10 @@ void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setClipRect(option.rect);
     painter->fillRect(option.rect, brush);
     const QRect area = option.rect.adjusted(style.indent, 2, -1, 0);
-    const QString text = QString::fromStdString(style.text);
-    painter->setFont(FittingFont(option.font, text, area.width(), painter->device()));
+    const QString shown = QString::fromStdString(style.text);
+    painter->setFont(FittingFont(option.font, shown, area.width(), painter->device()));
     painter->setPen(ToQColor(style.color));
-    painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     painter->restore();
 }
 
