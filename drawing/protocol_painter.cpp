@@ -243,7 +243,7 @@ void DrawLegend(Page& page, qreal y, bool valid)
     if (!valid) {
         page.setFont(7.5);
         page.painter().setPen(Qt::black);
-        page.text(kMargin, y, kContentWidth, 4, "Классы лунок не показаны: результат не действителен");
+        page.text(kMargin, y, kContentWidth, 4, kProtocolNoClassesCaption);
         return;
     }
     qreal x = kMargin;

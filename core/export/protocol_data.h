@@ -85,8 +85,10 @@ inline constexpr std::string_view kProtocolWellsCaption = "Лунки";
 inline constexpr std::array<std::string_view, 5> kProtocolWellColumns{"Лунка", "Код", "Проба", "ОП", "Результат"};
 inline constexpr std::string_view kProtocolSignatureCaption = "Подпись";
 
-// The result column of the protocol's wells for a run without a verdict.
+// The result column of the protocol's wells for a run without a verdict, and the line that
+// stands in place of the picture's key.
 inline constexpr std::string_view kProtocolNoVerdictWord = "не действителен";
+inline constexpr std::string_view kProtocolNoClassesCaption = "Классы лунок не показаны: результат не действителен";
 
 // The mark a well carries in the plate picture beside its colour, so that a print in black
 // and white keeps the verdict: "+", "−" (U+2212), "?", "К" for a control, none for a well
