@@ -85,6 +85,62 @@ public:
                         inner.width() - left - right, inner.height() - m_title.height() - 2.5 * m_line);
     }
 
+    // The flags over or under the broken points, each where it meets no earlier one, and
+    // the dates of every k-th point, k as small as lets the widest date keep its distance.
+    QcChartLabels labels() const
+    {
+        QcChartLabels labels;
+        const std::size_t count = m_chart.points.size();
+        if (count == 0)
+            return labels;
+        const QFontMetricsF metrics(m_painter.font(), m_painter.device());
+        const qreal radius = markerRadius();
+        for (std::size_t i = 0; i < count; ++i) {
+            const QcChartPoint& charted = m_chart.points[i];
+            if (charted.rules.empty())
+                continue;
+            QStringList lines;
+            for (std::size_t r = 0; r < charted.rules.size() && r < static_cast<std::size_t>(kQcFlagNames); ++r)
+                lines << QString::fromStdString(charted.rules[r]);
+            if (charted.rules.size() > static_cast<std::size_t>(kQcFlagNames))
+                lines << QStringLiteral("+%1").arg(charted.rules.size() - kQcFlagNames);
+            qreal width = 0;
+            for (const QString& line : lines)
+                width = std::max(width, metrics.horizontalAdvance(line));
+            width += 0.4 * m_line;
+            const qreal height = m_line * static_cast<qreal>(lines.size());
+            const QPointF at(x(i), y(charted.point.value));
+            const qreal left = std::clamp(at.x() - width / 2, m_plot.left(), std::max(m_plot.left(), m_plot.right() - width));
+            const qreal gap = radius * 1.6 + 0.2 * m_line;
+            // Nearest first: right over the point, right under it, then a step further out.
+            for (int step = 0; step < 3; ++step) {
+                bool placed = false;
+                for (const bool above : {true, false}) {
+                    const qreal top = above ? at.y() - gap - height * (step + 1) : at.y() + gap + height * step;
+                    const QRectF box(left, top, width, height);
+                    if (box.top() < m_plot.top() || box.bottom() > m_plot.bottom() || meetsAFlag(labels.flags, box))
+                        continue;
+                    labels.flags.push_back({i, lines, box});
+                    placed = true;
+                    break;
+                }
+                if (placed)
+                    break;
+            }
+        }
+
+        qreal widest = 0;
+        for (const QcChartPoint& charted : m_chart.points)
+            widest = std::max(widest, metrics.horizontalAdvance(DayMonth(charted.point.at)));
+        const qreal room = widest + 0.6 * m_line;
+        const qreal step = m_plot.width() / static_cast<qreal>(count);
+        const auto every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(room / step)));
+        for (std::size_t i = 0; i < count; i += every)
+            labels.dates.push_back({i, DayMonth(m_chart.points[i].point.at),
+                                    QRectF(x(i) - room / 2, m_plot.bottom() + 0.3 * m_line, room, m_line)});
+        return labels;
+    }
+
     void paint()
     {
         m_painter.save();
@@ -193,10 +249,7 @@ private:
         m_painter.setBrush(Qt::NoBrush);
         m_painter.drawPath(path);
 
-        // Dates under the plot, as many as fit side by side.
-        const qreal labelWidth = 3.5 * m_line;
-        const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(count * labelWidth / m_plot.width())));
-        const qreal radius = std::clamp(m_plot.width() / static_cast<qreal>(count) / 3, 1.5, m_line / 4);
+        const qreal radius = markerRadius();
         for (std::size_t i = 0; i < count; ++i) {
             const QcChartPoint& charted = m_chart.points[i];
             const QPointF at(x(i), y(charted.point.value));
@@ -206,22 +259,37 @@ private:
             // broken rule outweighs that.
             m_painter.setBrush(broken ? QBrush(kRuleColor) : charted.point.valid ? QBrush(kPointColor) : QBrush(Qt::white));
             m_painter.drawEllipse(at, broken ? radius * 1.6 : radius, broken ? radius * 1.6 : radius);
-            if (broken) {
-                QString names;
-                for (const std::string& rule : charted.rules)
-                    names += (names.isEmpty() ? "" : " ") + QString::fromStdString(rule);
-                m_painter.setPen(kRuleColor);
-                const bool above = at.y() - 1.5 * m_line > m_plot.top();
-                m_painter.drawText(QRectF(at.x() - 10 * m_line, above ? at.y() - 1.5 * m_line : at.y() + 0.5 * m_line,
-                                          20 * m_line, m_line),
-                                   Qt::AlignHCenter | Qt::AlignVCenter, names);
-            }
-            if (i % every == 0) {
-                m_painter.setPen(Qt::black);
-                m_painter.drawText(QRectF(at.x() - labelWidth / 2, m_plot.bottom() + 0.3 * m_line, labelWidth, m_line),
-                                   Qt::AlignHCenter | Qt::AlignTop, DayMonth(charted.point.at));
-            }
         }
+
+        const QcChartLabels placed = labels();
+        m_painter.setPen(kRuleColor);
+        for (const QcChartLabels::Flag& flag : placed.flags)
+            for (qsizetype line = 0; line < flag.lines.size(); ++line)
+                m_painter.drawText(QRectF(flag.box.left(), flag.box.top() + m_line * static_cast<qreal>(line),
+                                          flag.box.width(), m_line),
+                                   Qt::AlignHCenter | Qt::AlignVCenter, flag.lines[line]);
+        m_painter.setPen(Qt::black);
+        for (const QcChartLabels::Date& date : placed.dates)
+            m_painter.drawText(date.box, Qt::AlignHCenter | Qt::AlignTop, date.text);
+    }
+
+    qreal markerRadius() const
+    {
+        return std::clamp(m_plot.width() / static_cast<qreal>(std::max<std::size_t>(1, m_chart.points.size())) / 3, 1.5,
+                          m_line / 4);
+    }
+
+    // Whether the box meets a flag already placed. Flags are placed left to right, so only
+    // the last few can reach it.
+    static bool meetsAFlag(const std::vector<QcChartLabels::Flag>& flags, const QRectF& box)
+    {
+        for (auto flag = flags.rbegin(); flag != flags.rend(); ++flag) {
+            if (flag->box.intersects(box))
+                return true;
+            if (flag->box.right() < box.left() - 4 * box.width())
+                break;
+        }
+        return false;
     }
 
     QPainter& m_painter;
@@ -239,6 +307,15 @@ private:
 void PaintQcChart(QPainter& painter, const QRectF& area, const QcChart& chart, const QcChartCaption& caption)
 {
     ChartPainter(painter, area, chart, caption).paint();
+}
+
+QcChartLabels LayOutQcChartLabels(QPainter& painter, const QRectF& area, const QcChart& chart,
+                                  const QcChartCaption& caption)
+{
+    painter.save();
+    QcChartLabels labels = ChartPainter(painter, area, chart, caption).labels();
+    painter.restore();
+    return labels;
 }
 
 QByteArray QcChartSvg(const QcChart& chart, const QcChartCaption& caption, QSize size)

@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class QPainter;
 
@@ -19,6 +22,29 @@ struct QcChartCaption {
 
 // The picture size of the SVG and PNG files.
 inline constexpr QSize kQcChartSize{960, 520};
+
+// At most this many rule names stand over a point; more are counted in a line "+N" below them.
+inline constexpr int kQcFlagNames = 3;
+
+// Where the chart writes the names of the rules a point breaks and the dates under the plot.
+// No two flags overlap, nor two dates: a flag without room is left out (its point stays red,
+// and the list of violations names its rules), and the dates are thinned to what fits.
+struct QcChartLabels {
+    struct Flag {
+        std::size_t point = 0;
+        QStringList lines; // the rules' names, one a line, then "+N" for those left out
+        QRectF box;
+    };
+    struct Date {
+        std::size_t point = 0;
+        QString text;
+        QRectF box;
+    };
+    std::vector<Flag> flags;
+    std::vector<Date> dates;
+};
+QcChartLabels LayOutQcChartLabels(QPainter& painter, const QRectF& area, const QcChart& chart,
+                                  const QcChartCaption& caption);
 
 // Paints the chart into `area`: the values in run order with their dates below, the
 // baseline's mean and the bands at 1, 2 and 3 standard deviations, and every point that

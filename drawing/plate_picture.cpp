@@ -3,7 +3,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QString>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quvo {
 namespace {
@@ -21,27 +25,41 @@ QRectF CellRect(const QRectF& area, int column, int row)
     return {area.left() + column * cell.width(), area.top() + row * cell.height(), cell.width(), cell.height()};
 }
 
-// The largest pixel size at which every code fits its well.
+// Pixels of the painter's device in a point.
+qreal PixelsPerPoint(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->logicalDpiY() / 72.0 : 1.0;
+}
+
+// The largest pixel size at which every code fits its well, but never under
+// kMinimumCodePoints (nor above what the well holds): a long code then takes the room of
+// its cell beside the circle rather than shrinking every code of the plate.
 QFont CodeFont(QPainter& painter, const QFont& base, const ProtocolData& data, qreal wellDiameter)
 {
     QFont font = base;
-    qreal size = wellDiameter * 0.30;
+    const qreal largest = wellDiameter * 0.30;
+    const qreal smallest = std::min(largest, kMinimumCodePoints * PixelsPerPoint(painter));
     const qreal room = wellDiameter * 0.88;
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        font.setPixelSize(std::max(1, static_cast<int>(size)));
-        const QFontMetricsF metrics(font, painter.device());
-        qreal widest = 0;
-        for (const auto& column : data.plate)
-            for (const ProtocolWell& well : column)
+    font.setPixelSize(std::max(1, qRound(largest)));
+    const QFontMetricsF metrics(font, painter.device());
+    qreal widest = 0;
+    for (const auto& column : data.plate)
+        for (const ProtocolWell& well : column)
+            if (well.wellClass != WellClass::Empty)
                 widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(well.code)));
-        if (widest <= room)
-            break;
-        size *= 0.88;
-    }
+    if (widest > room)
+        font.setPixelSize(std::max(1, static_cast<int>(std::ceil(std::max(smallest, largest * room / widest)))));
     return font;
 }
 
 } // namespace
+
+QColor PlateWellFill(WellClass wellClass, bool validRun)
+{
+    if (!validRun && wellClass != WellClass::Empty)
+        return Qt::white;
+    return WellFillColor(wellClass);
+}
 
 QColor WellFillColor(WellClass wellClass)
 {
@@ -90,12 +108,15 @@ void DrawPlatePicture(QPainter& painter, const QRectF& area, const ProtocolData&
         painter.drawText(CellRect(area, 0, row), Qt::AlignCenter, QString(QChar(RowLetter(row))));
 
     header.setBold(false);
-    painter.setFont(CodeFont(painter, header, data, diameter));
+    const QFont codeFont = CodeFont(painter, header, data, diameter);
+    QFont markFont = codeFont;
+    markFont.setBold(true);
+    const QFontMetricsF codeMetrics(codeFont, painter.device());
     for (int column = 1; column <= kPlateColumns; ++column) {
         for (int row = 1; row <= kPlateRows; ++row) {
             const ProtocolWell& well = data.plate[static_cast<std::size_t>(column - 1)][static_cast<std::size_t>(row - 1)];
             const QRectF circle = PlateWellRect(area, column, row);
-            const QColor fill = WellFillColor(well.wellClass);
+            const QColor fill = PlateWellFill(well.wellClass, data.valid);
             painter.setPen(QPen(well.wellClass == WellClass::Empty ? QColor(160, 160, 160) : QColor(Qt::black), line));
             painter.setBrush(fill.alpha() == 0 ? QBrush(Qt::NoBrush) : QBrush(fill));
             painter.drawEllipse(circle);
@@ -103,7 +124,22 @@ void DrawPlatePicture(QPainter& painter, const QRectF& area, const ProtocolData&
                 continue;
             // Dark fills take white text, light ones black, so every code stays readable.
             painter.setPen(qGray(fill.rgb()) < 160 ? Qt::white : Qt::black);
-            painter.drawText(circle, Qt::AlignCenter, QString::fromStdString(well.code));
+            // A code wider than the circle may use its whole cell; only past that is it cut.
+            const QRectF cell = CellRect(area, column, row);
+            const QString code = codeMetrics.elidedText(QString::fromStdString(well.code), Qt::ElideRight, cell.width());
+            const QString mark = QString::fromUtf8(ProtocolWellMark(well.wellClass, data.valid));
+            painter.setFont(codeFont);
+            if (mark.isEmpty()) {
+                painter.drawText(QRectF(cell.left(), circle.top(), cell.width(), circle.height()), Qt::AlignCenter, code);
+                continue;
+            }
+            // The code above the centre, the mark below it.
+            const qreal half = circle.height() / 2;
+            painter.drawText(QRectF(cell.left(), circle.top() + half * 0.2, cell.width(), half * 0.85),
+                             Qt::AlignHCenter | Qt::AlignBottom, code);
+            painter.setFont(markFont);
+            painter.drawText(QRectF(cell.left(), circle.center().y() + half * 0.05, cell.width(), half * 0.8),
+                             Qt::AlignHCenter | Qt::AlignTop, mark);
         }
     }
     painter.restore();

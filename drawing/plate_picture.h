@@ -17,9 +17,17 @@ QColor WellFillColor(WellClass wellClass);
 // The circle of well (column 1..12, row 1..8) in a plate picture drawn into `area`.
 QRectF PlateWellRect(const QRectF& area, int column, int row);
 
-// The plate as a picture: column numbers, row letters, and every well filled in its
-// class colour with its code written in it. Fits any painter (PDF writer, printer,
-// widget) and any rectangle in the painter's coordinates.
+// The fill a well of the picture gets: its class colour when the run is valid; a run that
+// is not valid has no verdict to colour, and its used wells stay white.
+QColor PlateWellFill(WellClass wellClass, bool validRun);
+
+// The smallest size a well's code is drawn at, in points: codes of four characters and more
+// stay readable on paper.
+inline constexpr qreal kMinimumCodePoints = 7;
+
+// The plate as a picture: column numbers, row letters, and every well filled as
+// PlateWellFill says with its code and, under it, its ProtocolWellMark. Fits any painter
+// (PDF writer, printer, widget) and any rectangle in the painter's coordinates.
 void DrawPlatePicture(QPainter& painter, const QRectF& area, const ProtocolData& data);
 
 } // namespace quvo

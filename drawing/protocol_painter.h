@@ -21,7 +21,7 @@ void PaintProtocol(QPainter& painter, QPagedPaintDevice& device, const ProtocolD
 QByteArray ProtocolPdf(const ProtocolData& data);
 
 // Where the plate picture sits on the first page, in millimetres from the page's top-left
-// corner.
-QRectF ProtocolPlateAreaMm();
+// corner: lower when the page names its lab or the calculation's time.
+QRectF ProtocolPlateAreaMm(const ProtocolData& data);
 
 } // namespace quvo

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -14,6 +15,23 @@ namespace {
 
 constexpr char kColumnProperty[] = "quvoColumn";
 constexpr char kRowProperty[] = "quvoRow";
+
+// The font, made smaller step by step until the text fits the width: a doubtful value such
+// as "(0,336)" is wider than a well's column at the window's font, and its ")" must stay.
+QFont FittingFont(QFont font, const QString& text, int width, QPaintDevice* device)
+{
+    const bool pixels = font.pixelSize() > 0;
+    qreal size = pixels ? font.pixelSize() : font.pointSizeF();
+    const qreal smallest = pixels ? 6 : 4.5;
+    while (size > smallest && QFontMetrics(font, device).horizontalAdvance(text) > width) {
+        size -= pixels ? 1 : 0.5;
+        if (pixels)
+            font.setPixelSize(static_cast<int>(size));
+        else
+            font.setPointSizeF(size);
+    }
+    return font;
+}
 
 } // namespace
 
@@ -148,10 +166,11 @@ void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setClipRect(option.rect);
     painter->fillRect(option.rect, brush);
-    painter->setFont(option.font);
+    const QRect area = option.rect.adjusted(style.indent, 2, -1, 0);
+    const QString shown = QString::fromStdString(style.text);
+    painter->setFont(FittingFont(option.font, shown, area.width(), painter->device()));
     painter->setPen(ToQColor(style.color));
-    painter->drawText(option.rect.adjusted(style.indent, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      QString::fromStdString(style.text));
+    painter->drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
     painter->restore();
 }
 

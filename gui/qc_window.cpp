@@ -147,14 +147,15 @@ void QcWindow::loadFigures()
     } catch (const quvo::ArchiveError& error) {
         m_status->setText(QString::fromStdString(error.what()));
     }
-    // The operator picks a figure by what the kit writes in its label; the name keeps it apart.
+    // The operator picks a figure by the name the kit gives its label ("S+"), not by one
+    // project's value; a label the kit leaves unnamed goes by its figure's name.
     const QSignalBlocker blocker(m_figure);
     const int kept = std::max(0, m_figure->currentIndex());
     m_figure->clear();
     for (int id = 0; id < quvo::kLabelCount; ++id) {
-        const QString name = QString::fromUtf8(quvo::kLabelNames[static_cast<std::size_t>(id)]);
-        const auto& text = m_texts[static_cast<std::size_t>(id)];
-        m_figure->addItem(text && *text != "-" ? QString::fromStdString(*text) + QStringLiteral("   [") + name + "]" : name, id);
+        const auto name = quvo::LabelNameOfText(m_texts[static_cast<std::size_t>(id)]);
+        m_figure->addItem(name ? QString::fromStdString(*name) : QString::fromUtf8(quvo::kLabelNames[static_cast<std::size_t>(id)]),
+                          id);
     }
     m_figure->setCurrentIndex(kept);
 }

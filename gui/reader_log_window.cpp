@@ -10,7 +10,7 @@ ReaderLogWindow::ReaderLogWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName("Form5");
-    setWindowTitle("Form5");
+    setWindowTitle("Журнал ридера");
     resize(782, 448);
 
     m_text = new QPlainTextEdit(this);

@@ -41,7 +41,7 @@ std::optional<ArchiveStamp> FindArchiveStamp(const Context& context, const std::
                                                  CalcJsonText(workspace.parameters.kitText, run, workspace.calculation));
         if (!stored)
             return std::nullopt;
-        return ArchiveStamp{std::to_string(stored->summary.run), stored->hash};
+        return ArchiveStamp{std::to_string(stored->summary.run), stored->hash, stored->summary.facts.at};
     } catch (const ArchiveError& error) {
         context.err << "quvo-cli: " << error.what() << "\n";
         return std::nullopt;

@@ -4,6 +4,9 @@
 #include "core/calc/calculation.h"
 #include "core/export/protocol_data.h"
 #include "core/export/used_wells.h"
+#ifdef QUVO_CLI_HAS_ARCHIVE
+#include "core/archive/run_query.h"
+#endif
 #include "core/report/report.h"
 #include "platform/locale/system_locale.h"
 
@@ -32,6 +35,9 @@ std::optional<std::string> CheckReportOptions(const CommandLine& line)
         return "--format must be text or pdf";
     if (line.option("archive") && format != "pdf")
         return "--archive goes with --format=pdf (the archive's stamp is on the PDF protocol)";
+    for (const char* option : {"lab-name", "lab-address"})
+        if (line.option(option) && format != "pdf")
+            return "--" + std::string(option) + " goes with --format=pdf (the lab heads the PDF protocol)";
     return std::nullopt;
 }
 
@@ -44,14 +50,23 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
     const CalcRun run = Calculate(workspace.parameters.kitText, workspace.layout, workspace.calculation, context.decimalSeparator);
     if (const auto refusal = ExportRefusal(run))
         return CommandError(context, *refusal);
+    const LocalDateTime now = CurrentLocalDateTime();
+    const DateTimeFormats formats = SystemDateTimeFormats();
     ProtocolContext where{
-        .date = FormatDateTime(CurrentLocalDateTime(), SystemDateTimeFormats().shortDate),
+        .date = FormatDateTime(now, formats.shortDate),
         .fileName = std::filesystem::path(line.files.front()).filename().string(),
         .archive = std::nullopt,
-        .densities = {DensitySource::File, {}, {}}}; // as the file holds them: the command reads no reader
+        .densities = {DensitySource::File, {}, {}}, // as the file holds them: the command reads no reader
+        .labName = line.option("lab-name").value_or(std::string()),
+        .labAddress = line.option("lab-address").value_or(std::string()),
+        .calculatedAt = ProtocolTimeText(now, formats)};
 #ifdef QUVO_CLI_HAS_ARCHIVE
-    // An archived plate's page names its place in the archive's chain.
+    // An archived plate's page names its place in the archive's chain, and the time the
+    // archive took it.
     where.archive = FindArchiveStamp(context, line.option("archive"), workspace, run);
+    if (where.archive)
+        if (const auto archived = ParseArchiveTime(where.archive->at))
+            where.calculatedAt = ProtocolTimeText(*archived, formats);
 #endif
     if (auto status = WriteOutput(context, *line.output, context.drawing.protocolPdf(MakeProtocolData(workspace, run, where))))
         return *status;
@@ -87,8 +102,10 @@ int Report(const Context& context, const CommandLine& line, Workspace& workspace
 const CommandSpec& ReportCommand()
 {
     static const CommandSpec command{
-        .name = "report", .usage = "PROJECT.qdn [--format=text|pdf] [--archive=DB] -o REPORT", .output = OutputFile::Required,
-        .extraFiles = {}, .options = {"format", "archive"}, .checkOptions = CheckReportOptions, .run = Report};
+        .name = "report",
+        .usage = "PROJECT.qdn [--format=text|pdf] [--archive=DB] [--lab-name=NAME] [--lab-address=ADDRESS] -o REPORT",
+        .output = OutputFile::Required, .extraFiles = {}, .options = {"format", "archive", "lab-name", "lab-address"},
+        .checkOptions = CheckReportOptions, .run = Report};
     return command;
 }
 

@@ -30,9 +30,10 @@ Works on Quvo project files (.qdn) without the desktop program.
 Commands:
   fill PROJECT.qdn [-o OUT.qdn]      lay out the plate ("Заполнить") and save the project
   calc PROJECT.qdn                   run "Расчет" and print the outcome as JSON
-  report PROJECT.qdn [--format=text|pdf] -o REPORT
+  report PROJECT.qdn [--format=text|pdf] [--lab-name=NAME] [--lab-address=ADDRESS] -o REPORT
                                      run "Расчет" and write the test report ("Протокол"),
-                                     or with pdf the A4 protocol to sign and file
+                                     or with pdf the A4 protocol to sign and file, headed
+                                     by the lab's name and address when given
   export PROJECT.qdn [-o OUT.csv]    run "Расчет" and write the used wells as a CSV table
   import-samples PROJECT.qdn SAMPLES.csv [-o OUT.qdn]
                                      replace the sample list from a CSV or tab-separated

@@ -83,6 +83,16 @@ bool IsArchiveTime(std::string_view text)
            && minute < 60 && second < 60;
 }
 
+std::optional<LocalDateTime> ParseArchiveTime(std::string_view text)
+{
+    LocalDateTime when;
+    if (!IsArchiveTime(text) || !Digits(text, 0, 4, when.year) || !Digits(text, 5, 2, when.month)
+        || !Digits(text, 8, 2, when.day) || !Digits(text, 11, 2, when.hour) || !Digits(text, 14, 2, when.minute)
+        || !Digits(text, 17, 2, when.second))
+        return std::nullopt;
+    return when;
+}
+
 bool IsArchiveDay(std::string_view text)
 {
     return text.size() == 10 && IsDay(text);

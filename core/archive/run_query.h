@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/date_time_text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@ std::string SampleSearchKey(const std::vector<std::string>& names);
 
 // A time as --at gives it, YYYY-MM-DDTHH:MM:SS with a date that exists.
 bool IsArchiveTime(std::string_view text);
+// The time such a text names; none when IsArchiveTime says no.
+std::optional<LocalDateTime> ParseArchiveTime(std::string_view text);
 // A day as --from and --to give it, YYYY-MM-DD with a date that exists.
 bool IsArchiveDay(std::string_view text);
 // A kit number as --kit gives it: a kit of the table, with or without a leading 0 ("04").

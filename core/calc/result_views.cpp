@@ -1,6 +1,7 @@
 #include "core/calc/result_views.h"
 
 #include "core/calc/well_result.h"
+#include "core/plate/plate.h"
 #include "core/text/utf8.h"
 
 namespace quvo {
@@ -17,7 +18,7 @@ CellColor ResultGridColor(std::string_view text, std::string_view code)
     CellColor color = Contains(text, ' ') ? CellColor::Red : CellColor::Green;
     if (Contains(text, '('))
         color = CellColor::Maroon;
-    if (HasControlLetter(code))
+    if (HasControlLetter(code) || code == kEmptyWell)
         color = CellColor::Black;
     return color;
 }

@@ -13,8 +13,9 @@ enum class CellColor { Black, Green, Red, Maroon, White, Blue };
 //  1. A text of one character (kit 06 keeps a lone typed digit): green on the grid, in no
 //     report list (the positive list wants two characters at least).
 //  2. "0" (a sample without a density): shown empty and green on the grid; in no list.
-//  3. The grid colours every well by its text, the report lists only wells whose code gives
-//     a sample number: a result in an empty (" - ") well is coloured but never listed.
+//  3. The report lists only wells whose code gives a sample number, so a result in an empty
+//     (" - ") well is never listed; the grid shows its text, in black like a control's, since
+//     a well outside the layout has no class to colour.
 //  4. The negative list does not look at control letters, only for a "." in the code; the
 //     positive list wants no control letter; the doubtful list takes any code.
 //  5. A text holding both "(" and a blank (a typed density copied by kit 06): maroon on the
@@ -28,7 +29,7 @@ enum class CellColor { Black, Green, Red, Maroon, White, Blue };
 // opened project starts with an empty result grid, which every view shows as nothing.
 
 // The result grid's text colour (selection and headers aside): a blank red, "(" maroon,
-// a control code black, anything else green; later rules win.
+// a control code or an empty well (" - ") black, anything else green; later rules win.
 CellColor ResultGridColor(std::string_view text, std::string_view code);
 
 // What the result grid shows of a text: "0" is shown empty.

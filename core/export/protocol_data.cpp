@@ -22,6 +22,31 @@ std::string ProtocolMessageText(std::string_view message)
     return text;
 }
 
+std::string_view ProtocolWellMark(WellClass wellClass, bool validRun)
+{
+    switch (wellClass) {
+    case WellClass::Control: return "К";
+    case WellClass::Positive: return validRun ? "+" : "";
+    case WellClass::Negative: return validRun ? "\u2212" : "";
+    case WellClass::Doubtful: return validRun ? "?" : "";
+    case WellClass::NoData:
+    case WellClass::Empty: return {};
+    }
+    return {};
+}
+
+std::string ProtocolResultWord(WellClass wellClass, bool validRun)
+{
+    if (!validRun && wellClass != WellClass::Control && wellClass != WellClass::Empty)
+        return std::string(kProtocolNoVerdictWord);
+    return std::string(ResultWord(wellClass));
+}
+
+std::string ProtocolTimeText(const LocalDateTime& when, const DateTimeFormats& formats)
+{
+    return FormatDateTime(when, formats.shortDate) + " " + FormatDateTime(when, formats.longTime);
+}
+
 std::string ArchiveLine(const ArchiveStamp& stamp)
 {
     return "Архив: запуск " + stamp.runId + ", SHA-256 " + stamp.hash;
@@ -30,6 +55,9 @@ std::string ArchiveLine(const ArchiveStamp& stamp)
 ProtocolData MakeProtocolData(const Workspace& workspace, const CalcRun& run, const ProtocolContext& context)
 {
     ProtocolData data;
+    data.labName = context.labName;
+    data.labAddress = context.labAddress;
+    data.calculatedAt = context.calculatedAt;
     data.kitText = workspace.parameters.kitText;
     data.operatorName = workspace.parameters.operatorName;
     data.date = context.date;
@@ -49,6 +77,8 @@ ProtocolData MakeProtocolData(const Workspace& workspace, const CalcRun& run, co
     data.valid = RunIsValid(run);
     data.verdict = std::string(data.valid ? kVerdictValid : kVerdictInvalid);
     data.wells = UsedWells(workspace.layout, workspace.calculation, run);
+    for (UsedWell& well : data.wells)
+        well.resultWord = ProtocolResultWord(well.wellClass, data.valid);
     if (context.archive)
         data.archiveLine = ArchiveLine(*context.archive);
     return data;

@@ -48,14 +48,29 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-std::string DecodeFile(std::string_view bytes)
+std::string DecodeFile(std::string_view bytes, bool utf8)
 {
-    if (IsValidUtf8(bytes)) {
+    if (utf8) {
         if (bytes.starts_with(kByteOrderMark))
             bytes.remove_prefix(kByteOrderMark.size());
         return std::string(bytes);
     }
     return Cp1251ToUtf8(bytes);
+}
+
+// Text files hold no control characters but the tab and the line ends; Windows-1251 leaves
+// 0x98 undefined. A file with any of them is something else (a workbook, a picture) and
+// would become one sample named with its bytes.
+bool LooksLikeText(std::string_view bytes, bool utf8)
+{
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F)
+            return false;
+        if (!utf8 && byte == 0x98)
+            return false;
+    }
+    return true;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -161,7 +176,10 @@ std::string LineError(std::size_t line, std::string_view what)
 
 SampleImport ImportSampleList(std::string_view bytes)
 {
-    const std::string text = DecodeFile(bytes);
+    const bool utf8 = IsValidUtf8(bytes);
+    if (!LooksLikeText(bytes, utf8))
+        return {std::nullopt, std::string(kNotASampleList)};
+    const std::string text = DecodeFile(bytes, utf8);
 
     SampleList list;
     list.rows.clear();

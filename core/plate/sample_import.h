@@ -18,6 +18,10 @@ struct SampleImport {
 // The most sample rows a project file can hold (10,000 grid rows, header included).
 inline constexpr int kMaxImportedSamples = 9999;
 
+// The refusal of a file that is no text: a NUL or another control character than TAB, CR
+// and LF, or (read as Windows-1251) the byte 0x98, which that code page leaves undefined.
+inline constexpr std::string_view kNotASampleList = "Файл не похож на список проб.";
+
 // Reads a sample list from the bytes of a CSV or tab-separated file: UTF-8 with or without
 // a byte-order mark, otherwise Windows-1251. Field 1 is the name, field 2 the count (1 when
 // missing). A first row whose count is present but no whole number is a header and skipped.

@@ -34,17 +34,24 @@ std::string ShortestNumber(double value, char decimalSeparator)
     return text;
 }
 
+std::optional<std::string> LabelNameOfText(const std::optional<std::string>& labelText)
+{
+    if (!labelText)
+        return std::nullopt;
+    std::string name = labelText->substr(0, labelText->find(" = "));
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (name.empty() || name == "-")
+        return std::nullopt;
+    return name;
+}
+
 std::string QcChartTitle(int kit, std::string_view figure, const std::optional<std::string>& labelText,
                          const std::optional<std::string>& material, const std::optional<std::string>& lot)
 {
     std::string title = "Набор 0" + std::to_string(kit) + ", " + std::string(figure);
-    if (labelText) {
-        std::string name = labelText->substr(0, labelText->find(" = "));
-        while (!name.empty() && name.back() == ' ')
-            name.pop_back();
-        if (!name.empty() && name != "-")
-            title += ": " + name;
-    }
+    if (const auto name = LabelNameOfText(labelText))
+        title += ": " + *name;
     if (material)
         title += *material == "milk" ? ", молоко" : *material == "serum" ? ", сыворотка" : ", " + *material;
     if (lot)

@@ -21,6 +21,10 @@ std::string QcChartCsv(const QcChart& chart, char decimalSeparator);
 // [{"figure":"s0","text":...|null}, ...] for the ten figures, one line.
 std::string FigureListJson(const LabelTexts& texts);
 
+// The name part of a label text, before " = " ("S+" of "S+  = 0,303"); none when the text
+// names nothing ("-", empty, no text).
+std::optional<std::string> LabelNameOfText(const std::optional<std::string>& labelText);
+
 // The chart's heading: "Набор 04, s0: C+, сыворотка, серия 12-3" from the kit, the figure,
 // the name part of its label text (before " = ") and the filters.
 std::string QcChartTitle(int kit, std::string_view figure, const std::optional<std::string>& labelText,

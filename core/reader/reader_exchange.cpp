@@ -194,8 +194,15 @@ void ReaderExchange::advance(ReaderTime now)
         const ReaderTime heard = std::max(*m_answerDueSince, m_lastHeard.value_or(*m_answerDueSince));
         if (now - heard >= *silenceLimit) {
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*silenceLimit).count();
+            // A reader that falls silent part-way through the plate: say how far it got.
+            const int received = m_step == ExchangeStep::Polling || m_step == ExchangeStep::Finishing
+                ? CountReadings(m_answers.receivedLines())
+                : 0;
             finish(ExchangeStep::ReaderSilent,
-                   "Ридер не отвечает " + std::to_string(seconds) + " с; данные не получены.");
+                   "Ридер не отвечает " + std::to_string(seconds) + " с; "
+                       + (received == 0 ? std::string("данные не получены.")
+                                        : "получено показаний — " + std::to_string(received) + " из 96. "
+                                              "Оптические плотности не записаны."));
         }
     }
 }

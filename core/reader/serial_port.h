@@ -10,11 +10,27 @@
 
 namespace quvo {
 
-// Every failure of the serial port; the message names the port ("Error opening port COM3").
+// Every failure of the serial port; the message names the port.
 class SerialPortError final : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Why a port could not be opened, in the words every backend shares.
+inline constexpr std::string_view kPortNotChosen = "порт не выбран";
+inline constexpr std::string_view kPortNotFound = "устройство не найдено";
+inline constexpr std::string_view kPortAccessDenied = "нет доступа к устройству";
+inline constexpr std::string_view kPortBusy = "порт занят другой программой";
+
+// "Не удается открыть порт COM3 (/dev/ttyS2): устройство не найдено": the port, the device
+// behind it when that is another name, and the system's reason.
+inline std::string PortOpenErrorText(std::string_view portName, std::string_view device, std::string_view reason)
+{
+    std::string text = "Не удается открыть порт " + std::string(portName);
+    if (!device.empty())
+        text += " (" + std::string(device) + ")";
+    return text + ": " + std::string(reason);
+}
 
 // Bytes received from the line, handed over on the thread that runs the exchange. The span
 // lives only during the call.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -44,6 +45,22 @@ void MakeRawLine(termios& settings)
     settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
 }
 
+// The system's reason for a failed open or lock, in the operator's words where the cause
+// is a common one.
+std::string OpenFailureReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return std::string(kPortNotFound);
+    case EACCES:
+    case EPERM: return std::string(kPortAccessDenied);
+    case EBUSY:
+    case EWOULDBLOCK: return std::string(kPortBusy);
+    default: return std::strerror(error);
+    }
+}
+
 void CloseQuietly(int fd)
 {
     if (fd >= 0)
@@ -66,15 +83,16 @@ ComPort::ComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls&
 {
     const std::string device = ComPortDevice(portNumber);
     if (device.empty())
-        throw SerialPortError("Error opening port " + m_portName);
+        throw SerialPortError(PortOpenErrorText(m_portName, {}, kPortNotChosen));
     m_handle = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_handle < 0)
-        throw SerialPortError("Error opening port " + m_portName);
+        throw SerialPortError(PortOpenErrorText(m_portName, device, OpenFailureReason(errno)));
     // No sharing: a second open of the device, by us or by another program that locks it,
     // must fail as it does while another component holds the port.
     if (::flock(m_handle, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         CloseQuietly(m_handle);
-        throw SerialPortError("Error opening port " + m_portName);
+        throw SerialPortError(PortOpenErrorText(m_portName, device, OpenFailureReason(error)));
     }
 
     try {

@@ -173,14 +173,19 @@ ComPort::ComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls&
 {
     const std::string device = ComPortDevice(portNumber);
     if (device.empty())
-        throw SerialPortError("Error opening port " + m_portName);
+        throw SerialPortError(PortOpenErrorText(m_portName, {}, kPortNotChosen));
     // No sharing: a second open, by us or by another program, fails while we hold it.
     const std::wstring wideDevice(device.begin(), device.end()); // ASCII only
     m_handle = ::CreateFileW(wideDevice.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OVERLAPPED, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
         m_handle = nullptr;
-        throw SerialPortError("Error opening port " + m_portName);
+        // Windows says "access denied" for a port another program holds.
+        const std::string reason = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? std::string(kPortNotFound)
+            : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION                     ? std::string(kPortBusy)
+                                                                                : "код ошибки Windows " + std::to_string(error);
+        throw SerialPortError(PortOpenErrorText(m_portName, {}, reason));
     }
 
     try {

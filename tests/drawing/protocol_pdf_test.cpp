@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -79,6 +80,20 @@ ProtocolData SmallProtocol()
     data.valid = false;
     data.verdict = std::string(kVerdictInvalid);
     data.archiveLine = ArchiveLine({"42", "9f86d081884c7d65"});
+    for (UsedWell& well : data.wells)
+        well.resultWord = ProtocolResultWord(well.wellClass, data.valid);
+    return data;
+}
+
+// The same plate after a run whose checks passed.
+ProtocolData SmallValidProtocol()
+{
+    ProtocolData data = SmallProtocol();
+    data.messages.clear();
+    data.valid = true;
+    data.verdict = std::string(kVerdictValid);
+    for (UsedWell& well : data.wells)
+        well.resultWord = ProtocolResultWord(well.wellClass, data.valid);
     return data;
 }
 
@@ -139,9 +154,14 @@ TEST_F(ProtocolPdfTest, HoldsEveryTextAsText)
     for (const char* expected :
          {"Протокол", "Наименование набора:", "04 Набор для проверки", "Исполнитель:", "Иванова А. Б.", "08.12.2026",
           "плашка-7.qdn", "C+ = 1,234", "Порог = 0,456", "Не верное значение коэффициента (C+).", "(C+)<0.3.",
-          "Результат не действителен", "Лунка", "Результат", "Корова Зорька", "0,081", "положительный",
-          "отрицательный", "сомнительный", "контроль", "нет данных", "Подпись", "Архив: запуск 42, SHA-256 9f86d081884c7d65"})
+          "Результат не действителен", "Лунка", "Результат", "Корова Зорька", "0,081", "не действителен",
+          "контроль", "Подпись", "Архив: запуск 42, SHA-256 9f86d081884c7d65"})
         EXPECT_THAT(text, HasSubstr(expected));
+    // The class words come with a verdict only: in the key and the wells' list of a valid run.
+    const std::string valid = RunTool("pdftotext", {"-layout", write(SmallValidProtocol()), "-"});
+    for (const char* expected : {"положительный", "отрицательный", "сомнительный", "контроль", "нет данных"})
+        EXPECT_THAT(valid, HasSubstr(expected));
+    EXPECT_THAT(valid, Not(HasSubstr("не действителен")));
     // Row A, B, ... of the picture carry the wells' codes.
     EXPECT_THAT(text, HasSubstr("1.2"));
     // Where the densities came from: the line after the file's, before the plate, whole.
@@ -168,15 +188,59 @@ TEST_F(ProtocolPdfTest, FullPlateTakesTwoPagesAndListsEveryWell)
     EXPECT_THAT(text, HasSubstr("2/2"));
 }
 
-TEST_F(ProtocolPdfTest, WellsAreFilledInTheirClassColours)
+// The share of a well's inside (80 % of its radius) that shows the colour, on a page
+// rendered at 20 pixels an inch: most of it shows the fill, the code and mark cover less.
+double ColourShare(const QImage& image, const QRectF& wellMm, const QColor& colour)
+{
+    constexpr double kPixelsPerMm = 20 / 25.4;
+    const QPointF centre = wellMm.center() * kPixelsPerMm;
+    const double radius = wellMm.width() / 2 * kPixelsPerMm * 0.8;
+    int inside = 0;
+    int matching = 0;
+    for (int y = int(centre.y() - radius); y <= int(centre.y() + radius); ++y) {
+        for (int x = int(centre.x() - radius); x <= int(centre.x() + radius); ++x) {
+            if (std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) > radius)
+                continue;
+            const QColor got = image.pixelColor(x, y);
+            ++inside;
+            matching += std::abs(got.red() - colour.red()) <= 16 && std::abs(got.green() - colour.green()) <= 16
+                && std::abs(got.blue() - colour.blue()) <= 16;
+        }
+    }
+    return inside == 0 ? 0.0 : double(matching) / inside;
+}
+
+TEST_F(ProtocolPdfTest, InvalidRunDrawsNoClassColours)
 {
     const ProtocolData data = SmallProtocol();
+    ASSERT_FALSE(data.valid);
+    RunTool("pdftoppm", {"-r", "20", "-png", "-singlefile", write(data), m_dir.filePath("page")});
+    const QImage image(m_dir.filePath("page.png"));
+    ASSERT_FALSE(image.isNull());
+    const QRectF plate = ProtocolPlateAreaMm(data);
+    // Every used well, control, positive, negative, doubtful and without data alike, is white:
+    // no green, red or maroon passes for a verdict the run does not give.
+    for (int row = 1; row <= 6; ++row) {
+        const QRectF well = PlateWellRect(plate, 1, row);
+        EXPECT_GT(ColourShare(image, well, Qt::white), 0.5) << "row " << row;
+        for (const QColor& classColour : {QColor(0, 128, 0), QColor(255, 0, 0), QColor(128, 0, 0)})
+            EXPECT_LT(ColourShare(image, well, classColour), 0.05) << "row " << row << " " << classColour.name().toStdString();
+    }
+    // The wells' list says why there is no verdict.
+    const std::string text = RunTool("pdftotext", {"-layout", m_dir.filePath("protocol.pdf"), "-"});
+    EXPECT_THAT(text, HasSubstr("Классы лунок не показаны"));
+    EXPECT_THAT(text, Not(HasSubstr("положительный")));
+    EXPECT_THAT(text, Not(HasSubstr("отрицательный")));
+}
+
+TEST_F(ProtocolPdfTest, WellsAreFilledInTheirClassColours)
+{
+    const ProtocolData data = SmallValidProtocol();
     RunTool("pdftoppm", {"-r", "20", "-png", "-singlefile", write(data), m_dir.filePath("page")});
     const QImage image(m_dir.filePath("page.png"));
     ASSERT_FALSE(image.isNull());
 
-    constexpr double kPixelsPerMm = 20 / 25.4;
-    const QRectF plate = ProtocolPlateAreaMm();
+    const QRectF plate = ProtocolPlateAreaMm(data);
     const struct {
         int row;
         QColor colour;
@@ -187,28 +251,119 @@ TEST_F(ProtocolPdfTest, WellsAreFilledInTheirClassColours)
         {5, QColor(128, 0, 0)},     // doubtful
         {6, QColor(255, 255, 255)}, // no data
     };
-    // Most of a well's inside shows its fill; the code written over it covers less.
-    const auto share = [&](const QRectF& well, const QColor& colour) {
-        const QPointF centre = well.center() * kPixelsPerMm;
-        const double radius = well.width() / 2 * kPixelsPerMm * 0.8;
-        int inside = 0;
-        int matching = 0;
-        for (int y = int(centre.y() - radius); y <= int(centre.y() + radius); ++y) {
-            for (int x = int(centre.x() - radius); x <= int(centre.x() + radius); ++x) {
-                if (std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) > radius)
-                    continue;
-                const QColor got = image.pixelColor(x, y);
-                ++inside;
-                matching += std::abs(got.red() - colour.red()) <= 16 && std::abs(got.green() - colour.green()) <= 16
-                    && std::abs(got.blue() - colour.blue()) <= 16;
-            }
-        }
-        return inside == 0 ? 0.0 : double(matching) / inside;
-    };
+    const auto share = [&](const QRectF& well, const QColor& colour) { return ColourShare(image, well, colour); };
     for (const auto& c : cases)
         EXPECT_GT(share(PlateWellRect(plate, 1, c.row), c.colour), 0.5) << "row " << c.row;
     // An unused well is not filled: the page shows through.
     EXPECT_GT(share(PlateWellRect(plate, 12, 8), Qt::white), 0.9);
+}
+
+// The text pdftotext reads inside a rectangle of the first page given in millimetres.
+std::string TextIn(const QString& pdf, const QRectF& mm)
+{
+    const auto points = [](qreal value) { return QString::number(qRound(value * 72 / 25.4)); };
+    return RunTool("pdftotext", {"-f", "1", "-l", "1", "-x", points(mm.x()), "-y", points(mm.y()), "-W",
+                                 points(mm.width()), "-H", points(mm.height()), pdf, "-"});
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(ProtocolPdfTest, EveryWellCarriesTheMarkOfItsClass)
+{
+    // Column 1: C+, C-, a positive, a negative, a doubtful and a well without data.
+    const struct {
+        const char* name;
+        bool valid;
+        std::size_t plus;     // the positive's mark, besides the "+" of the code C+
+        std::size_t minus;    // "−" (U+2212), never the code C-'s "-"
+        std::size_t question;
+        std::size_t control;  // "К"
+    } cases[]{
+        {"valid run", true, 1, 1, 1, 2},
+        {"invalid run: no verdict to mark", false, 0, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProtocolData data = c.valid ? SmallValidProtocol() : SmallProtocol();
+        const std::string plate = TextIn(write(data), ProtocolPlateAreaMm(data));
+        EXPECT_THAT(plate, HasSubstr("1.2")) << "the codes stay";
+        EXPECT_EQ(Count(plate, "+"), 1 + c.plus) << plate;
+        EXPECT_EQ(Count(plate, "\u2212"), c.minus) << plate;
+        EXPECT_EQ(Count(plate, "?"), c.question) << plate;
+        EXPECT_EQ(Count(plate, "К"), c.control) << plate;
+    }
+}
+
+TEST_F(ProtocolPdfTest, LabAndCalculationTimeHeadThePage)
+{
+    ProtocolData data = SmallValidProtocol();
+    data.labName = "ГБУ «Ветеринарная лаборатория»";
+    data.labAddress = "г. Тверь, ул. Лесная, д. 5";
+    data.calculatedAt = "07.12.2026 9:15:02";
+    const std::string text = RunTool("pdftotext", {"-layout", write(data), "-"});
+    const std::size_t lab = text.find("ГБУ «Ветеринарная лаборатория»");
+    const std::size_t address = text.find("г. Тверь, ул. Лесная, д. 5");
+    const std::size_t title = text.find("Протокол");
+    ASSERT_NE(lab, std::string::npos) << text;
+    ASSERT_NE(address, std::string::npos) << text;
+    EXPECT_LT(lab, address);
+    EXPECT_LT(address, title);
+    const std::size_t time = text.find("Время расчета:");
+    ASSERT_NE(time, std::string::npos) << text;
+    EXPECT_THAT(text.substr(time, text.find('\n', time) - time), HasSubstr("07.12.2026 9:15:02"));
+    EXPECT_LT(text.find("Дата:"), time);
+    EXPECT_LT(time, text.find("Файл:"));
+    // The picture moves down with the head, and its wells are still where it says.
+    EXPECT_GT(ProtocolPlateAreaMm(data).top(), ProtocolPlateAreaMm(SmallValidProtocol()).top());
+    EXPECT_THAT(TextIn(m_dir.filePath("protocol.pdf"), ProtocolPlateAreaMm(data)), HasSubstr("2.2"));
+
+    // Nothing of them when they are empty: the title opens the page.
+    const std::string plain = RunTool("pdftotext", {"-layout", write(SmallValidProtocol()), "-"});
+    EXPECT_EQ(plain.find_first_not_of(" \n"), plain.find("Протокол"));
+    EXPECT_THAT(plain, Not(HasSubstr("Время расчета")));
+}
+
+TEST_F(ProtocolPdfTest, LongCodesAndNamesAreNotCut)
+{
+    ProtocolData data = SmallValidProtocol();
+    const std::string name = "Корова Зорька, стадо №12, ферма «Заря»";
+    data.plate[1][0] = {"100.12", WellClass::Positive};
+    data.plate[1][1] = {"12.1", WellClass::Negative};
+    UsedWell well = data.wells[2];
+    well.column = 2;
+    well.row = 1;
+    well.well = "A2";
+    well.code = "100.12";
+    well.sampleName = name;
+    data.wells.push_back(well);
+    const QString pdf = write(data);
+
+    // A short list takes the page's width: the long name is whole.
+    EXPECT_THAT(RunTool("pdftotext", {pdf, "-"}), HasSubstr(name));
+
+    // Codes of four characters and more are drawn in the picture at 7 points at least: the
+    // height of a word's box in pdftotext's -bbox output is its font's size.
+    const QString boxes = QString::fromStdString(RunTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    static const QRegularExpression word(QStringLiteral(
+        "yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">(100\\.12|12\\.1)</word>"));
+    const QRectF plate = ProtocolPlateAreaMm(data);
+    QStringList inPicture;
+    for (auto match = word.globalMatch(boxes); match.hasNext();) {
+        const auto m = match.next();
+        const double top = m.captured(1).toDouble() * 25.4 / 72;
+        if (top < plate.top() || top > plate.bottom())
+            continue; // the wells' list
+        EXPECT_GE(m.captured(2).toDouble() - m.captured(1).toDouble(), 7.0) << m.captured(3).toStdString();
+        inPicture << m.captured(3);
+    }
+    inPicture.sort();
+    EXPECT_EQ(inPicture, QStringList({"100.12", "12.1"})) << boxes.toStdString();
 }
 
 TEST(WellFillColour, FollowsTheClass)

@@ -82,6 +82,8 @@ private slots:
     void kit05WritesReaderLogAndKeepsPlateValues();
     void resultCellsPaintedByClass_data();
     void resultCellsPaintedByClass();
+    void resultTextsFitTheirCells_data();
+    void resultTextsFitTheirCells();
     void protocolWritesReportAndOpensIt();
     void protocolNamesTheMessagesOfTheLastRun();
     void protocolShownInOwnWindowWithoutViewer();
@@ -110,6 +112,7 @@ private:
     void setDensities(std::initializer_list<std::tuple<int, int, const char*>> cells) const;
     QSet<QRgb> textColours(int column, int row) const;
     int leftmostPixel(int column, int row, const QColor& colour) const;
+    QList<QPair<int, int>> inkColumns(int column, int row, const QColor& colour) const;
 
     std::unique_ptr<quvo::gui::MainWindow> m_frame;
     std::optional<QTemporaryDir> m_workDir;
@@ -199,6 +202,27 @@ int CalculationPanelTest::leftmostPixel(int column, int row, const QColor& colou
             if (image.pixel(x, y) == colour.rgb())
                 return x - cell.left();
     return -1;
+}
+
+// The runs of pixel columns of the cell that hold the colour, from the cell's left edge:
+// one run a glyph, as long as the glyphs do not touch.
+QList<QPair<int, int>> CalculationPanelTest::inkColumns(int column, int row, const QColor& colour) const
+{
+    const QImage image = rasTab()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
+    QList<QPair<int, int>> runs;
+    bool inRun = false;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        bool ink = false;
+        for (int y = cell.top(); y <= cell.bottom() && !ink; ++y)
+            ink = image.pixel(x, y) == colour.rgb();
+        if (ink && !inRun)
+            runs.append({x - cell.left(), x - cell.left()});
+        else if (ink)
+            runs.last().second = x - cell.left();
+        inRun = ink;
+    }
+    return runs;
 }
 
 void CalculationPanelTest::startsWithEmptyGridsAndDashLabels()
@@ -597,7 +621,10 @@ void CalculationPanelTest::resultCellsPaintedByClass_data()
     // Kit 01's start-up map: A1 S+, A2 S+!, C1 C-, D1 and D2 sample 1.1, E5 empty.
     QTest::newRow("positive sample") << 1 << 4 << "0,3" << false << kGreen;
     QTest::newRow("negative sample") << 2 << 4 << "0,9 " << false << kRed;
-    QTest::newRow("doubtful in an empty well") << 5 << 5 << "(0,5)" << false << kMaroon;
+    QTest::newRow("doubtful in an empty well") << 5 << 5 << "(0,5)" << false << kBlack;
+    QTest::newRow("positive in an empty well") << 5 << 5 << "0,9" << false << kBlack;
+    QTest::newRow("negative in an empty well") << 5 << 5 << "0,9 " << false << kBlack;
+    QTest::newRow("doubtful sample") << 1 << 4 << "(0,336)" << false << kMaroon;
     QTest::newRow("control with a blank") << 1 << 3 << "0,8 " << false << kBlack;
     QTest::newRow("control in parentheses") << 2 << 1 << "(0,4)" << false << kBlack;
     QTest::newRow("no density shows empty") << 6 << 6 << "0" << false << QColor();
@@ -639,6 +666,41 @@ void CalculationPanelTest::resultCellsPaintedByClass()
         const QRect cell = rasTab()->visualRect(rasTab()->model()->index(row, column));
         QCOMPARE(image.pixelColor(cell.topLeft()), rasTab()->palette().color(QPalette::Highlight));
     }
+}
+
+void CalculationPanelTest::resultTextsFitTheirCells_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("glyphs");
+
+    // Kit 01's start-up map: D1 and D2 hold sample 1.1.
+    QTest::newRow("doubtful") << 1 << "(0,336)" << kMaroon << 7;
+    QTest::newRow("doubtful above 10") << 1 << "(12,345)" << kMaroon << 8;
+    QTest::newRow("negative") << 2 << "0,336 " << kRed << 5;
+    QTest::newRow("positive") << 2 << "1,234" << kGreen << 5;
+}
+
+void CalculationPanelTest::resultTextsFitTheirCells()
+{
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(int, glyphs);
+
+    quvo::CalcWindowState state = m_frame->document().workspace().calculation;
+    state.results.setCell(column, 4, text.toStdString());
+    m_frame->document().setCalculationState(state);
+    rasTab()->selectCell(12, 8);
+
+    // Every character is drawn, the last one inside the cell with room to spare: a text cut
+    // at the cell's edge ("(0,336") would lose its last glyph or reach the edge.
+    const QList<QPair<int, int>> runs = inkColumns(column, 4, colour);
+    const int width = rasTab()->columnWidth(column);
+    QVERIFY2(runs.size() == glyphs, qPrintable(QStringLiteral("%1 glyphs drawn").arg(runs.size())));
+    QVERIFY2(runs.last().second < width - 2, qPrintable(QStringLiteral("ends at %1 of %2").arg(runs.last().second).arg(width)));
+    QVERIFY(runs.first().first >= 1);
 }
 
 void CalculationPanelTest::protocolWritesReportAndOpensIt()

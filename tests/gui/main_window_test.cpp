@@ -261,7 +261,8 @@ private slots:
     void logWindowStaysHiddenWhateverItHolds()
     {
         quvo::gui::ReaderLogWindow* log = m_program.frame()->readerLog();
-        QCOMPARE(log->windowTitle(), QStringLiteral("Form5"));
+        QCOMPARE(log->windowTitle(), QStringLiteral("Журнал ридера"));
+        QCOMPARE(log->objectName(), QStringLiteral("Form5"));
         for (int i = 0; i < 3; ++i)
             log->appendLine(QStringLiteral("12:00:0%1 строка").arg(i));
         QCOMPARE(log->lines(), QStringList({"12:00:00 строка", "12:00:01 строка", "12:00:02 строка"}));

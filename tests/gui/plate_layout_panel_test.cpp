@@ -388,6 +388,8 @@ private slots:
         QTest::newRow("negative count") << QByteArray("А;-1\n");
         QTest::newRow("header only") << QByteArray("Проба;Кол-во\n");
         QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("binary with NUL") << QByteArray("PK\x03\x04\0\0\x08\0", 8);
+        QTest::newRow("undefined Windows-1251 byte") << QByteArray("\xca\xee\x98\xe0;2\n");
     }
     void importRefusedKeepsTheList()
     {

@@ -57,9 +57,13 @@ private slots:
     {
         const auto* figures = Component<QComboBox>(m_window, "QcFigure");
         QCOMPARE(figures->count(), 10);
-        QCOMPARE(figures->itemText(0), QStringLiteral("C+  = 1,5   [s0]"));
-        QCOMPARE(figures->itemText(1), QStringLiteral("C-  = ?   [s1]"));
+        QCOMPARE(figures->itemText(0), QStringLiteral("C+"));
+        QCOMPARE(figures->itemText(1), QStringLiteral("C-"));
         QCOMPARE(figures->itemText(9), QStringLiteral("dC1"));
+        // Another kit's names, not a run's value: "S+ = 7" is listed as "S+".
+        Component<QComboBox>(m_window, "QcKit")->setCurrentIndex(0);
+        QCOMPARE(figures->itemText(0), QStringLiteral("S+"));
+        QCOMPARE(figures->itemText(1), QStringLiteral("s1"));
     }
 
     void chartsTheFigureAndListsTheViolations()

@@ -309,13 +309,14 @@ private slots:
     {
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("message");
-        QTest::newRow("default port 0") << -1 << "Error opening port COM0.";
-        QTest::newRow("no device") << 9 << "Error opening port COM9.";
+        QTest::newRow("default port 0") << -1 << "Не удается открыть порт COM0: порт не выбран.";
+        QTest::newRow("no device") << 9 << "Не удается открыть порт COM9 (@/COM9): устройство не найдено.";
     }
     void portThatCannotBeOpenedShowsTheError()
     {
         QFETCH(int, port);
         QFETCH(QString, message);
+        message.replace(QLatin1Char('@'), m_serial->path());
         if (port >= 0)
             choosePort(port);
 
@@ -373,7 +374,8 @@ private slots:
         frame->openTestPort();
         auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.front().text, QStringLiteral("Error opening port COM1."));
+        QCOMPARE(shown.front().text, QStringLiteral("Не удается открыть порт COM1 (%1): устройство не найдено.")
+                                         .arg(m_serial->filePath("COM1")));
 
         quvo::test::Pty pty;
         std::filesystem::create_symlink(pty.path(), QFile::encodeName(m_serial->filePath("COM1")).toStdString());

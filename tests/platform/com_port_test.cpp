@@ -174,7 +174,7 @@ TEST_F(ComPortTest, RefusesASecondOpenOfTheSameDevice)
         ComPort second(kPort, 9600, calls);
         FAIL() << "the second open succeeded";
     } catch (const SerialPortError& error) {
-        EXPECT_STREQ(error.what(), "Error opening port COM3");
+        EXPECT_EQ(error.what(), "Не удается открыть порт COM3 (" + ComPortDevice(kPort) + "): порт занят другой программой");
     }
     // The first one still works, and once it is gone the port opens again.
     first->write(std::string_view("Z\n\r"));
@@ -281,14 +281,19 @@ TEST_P(ComPortOpenFailureTest, RaisesTheDescribedMessage)
         ComPort port(failure.port, failure.baud, calls);
         FAIL() << "the port opened";
     } catch (const SerialPortError& error) {
-        EXPECT_STREQ(error.what(), failure.message);
+        // "@" stands for the folder of the ports.
+        std::string message = failure.message;
+        if (const auto at = message.find('@'); at != std::string::npos)
+            message.replace(at, 1, m_folder.string());
+        EXPECT_EQ(error.what(), message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, ComPortOpenFailureTest,
-    testing::Values(OpenFailure{"PortZeroHasNoDevice", 0, "pty", 9600, "Error opening port COM0"},
-                    OpenFailure{"MissingDevice", 12, nullptr, 9600, "Error opening port COM12"},
+    testing::Values(OpenFailure{"PortZeroHasNoDevice", 0, "pty", 9600, "Не удается открыть порт COM0: порт не выбран"},
+                    OpenFailure{"MissingDevice", 12, nullptr, 9600,
+                                "Не удается открыть порт COM12 (@/COM12): устройство не найдено"},
                     OpenFailure{"NotATerminal", 5, "file", 9600, "Error setting port COM5 state"},
                     OpenFailure{"UnknownBaudRate", 4, "pty", 12345, "Error setting port COM4 state"}),
     [](const testing::TestParamInfo<OpenFailure>& info) { return std::string(info.param.name); });

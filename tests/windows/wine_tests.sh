@@ -122,7 +122,7 @@ read)
 
     # A port that does not exist fails with the port's name, as on Linux.
     wine_run "$windows_bin/quvo-cli.exe" read project.qdn --port=99 --timeout=1 -o none.qdn >/dev/null 2>open.stderr
-    grep -q "Error opening port COM99" open.stderr || fail "no port: $(cat open.stderr)"
+    grep -q "Не удается открыть порт COM99" open.stderr || fail "no port: $(cat open.stderr)"
 
     if [ "$status" = 0 ] && cmp -s linux.qdn windows.qdn; then
         echo "the plate read under Wine matches the Linux read"

@@ -118,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CountNoNumber", "Проба;Кол-во\r\nа;1\r\n\r\nб;две\r\n", "Строка 4: количество «две»"},
         RefusedCase{"CountOutOfRange", "а;10000\n", "Строка 1: количество 10000 вне пределов"},
         RefusedCase{"UnstorableName", "а;1\nКот 🐈;1\n", "Строка 2: символ «🐈»"},
-        RefusedCase{"NoSamples", "Проба;Кол-во\r\n", "В файле нет ни одной пробы."}),
+        RefusedCase{"NoSamples", "Проба;Кол-во\r\n", "В файле нет ни одной пробы."},
+        RefusedCase{"NulByte", std::string("a;1\n\0\0\0\0;1\n", 11), "Файл не похож на список проб."},
+        RefusedCase{"ControlCharacter", "a;1\n\x03\x04;1\n", "Файл не похож на список проб."},
+        RefusedCase{"UndefinedCp1251Byte", "\xca\xee\xe7\xe0\x98;2\n", "Файл не похож на список проб."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliImportSamples, UnreadableSamplesFileIsAFileError)

@@ -188,8 +188,11 @@ TEST_P(CliReadFailure, ExitsWithTheStatus)
             argument.replace(at, 1, m_folder.string());
         arguments.push_back(argument);
     }
+    std::string message = GetParam().message;
+    if (const auto at = message.find('@'); at != std::string::npos)
+        message.replace(at, 1, m_folder.string());
     EXPECT_EQ(run(arguments), GetParam().status);
-    EXPECT_NE(m_err.str().find(GetParam().message), std::string::npos) << m_err.str();
+    EXPECT_NE(m_err.str().find(message), std::string::npos) << m_err.str();
     EXPECT_EQ(m_out.str(), "");
 }
 
@@ -207,8 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadFailure{"UnknownOption", {"@/project.qdn", "--port=1", "--baud=9600"}, kExitUsage, "--baud"},
                     ReadFailure{"NoProject", {"--port=1"}, kExitUsage, "PROJECT.qdn"},
                     ReadFailure{"MissingProject", {"@/missing.qdn", "--port=1"}, kExitUsage, "missing.qdn"},
-                    ReadFailure{"DefaultPortZero", {"@/project.qdn", "--port=0"}, kExitError, "quvo-cli: Error opening port COM0"},
-                    ReadFailure{"NoSuchPort", {"@/project.qdn", "--port=8"}, kExitError, "quvo-cli: Error opening port COM8"}),
+                    ReadFailure{"DefaultPortZero", {"@/project.qdn", "--port=0"}, kExitError,
+                                "quvo-cli: Не удается открыть порт COM0: порт не выбран\n"},
+                    ReadFailure{"NoSuchPort", {"@/project.qdn", "--port=8"}, kExitError,
+                                "quvo-cli: Не удается открыть порт COM8 (@/COM8): устройство не найдено\n"}),
     [](const testing::TestParamInfo<ReadFailure>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -108,6 +108,53 @@ INSTANTIATE_TEST_SUITE_P(
                 kExitError, "'0,9,1' is not a valid floating point value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The lab's name and address head the page when given, and the calculation's time stands
+// under the date: now, or for a plate the archive holds, the time it was archived.
+TEST_F(CliReportPdf, LabAndCalculationTimeOnThePage)
+{
+    const std::string project = write("plate.qdn", SaveProjectFile(ValidPlate()));
+    const std::string pdf = path("protocol.pdf");
+    const struct {
+        const char* name;
+        Arguments options;
+        const char* lab;     // the page's first line; nullptr: the title opens the page
+        const char* address;
+        const char* time;    // a pattern of the calculation's time, in the locale's order
+    } cases[]{
+        {"lab given", {"--lab-name=ГБУ «Ветлаборатория»", "--lab-address=г. Тверь, ул. Лесная, 5"}, "ГБУ «Ветлаборатория»",
+         "г. Тверь, ул. Лесная, 5", "Время расчета: +[0-9]"},
+        {"none given", {}, nullptr, nullptr, "Время расчета: +[0-9]"},
+        {"empty", {"--lab-name=", "--lab-address="}, nullptr, nullptr, "Время расчета: +[0-9]"},
+#ifdef QUVO_CLI_HAS_ARCHIVE
+        {"archived", {"--archive=" + path("runs.sqlite")}, nullptr, nullptr, "Время расчета: +(0?7[./]0?3|0?3[./]0?7)[./](20)?26 +0?9:05"},
+#endif
+    };
+#ifdef QUVO_CLI_HAS_ARCHIVE
+    ASSERT_EQ(CliTest::run("record", {project, "--archive=" + path("runs.sqlite"), "--at=2026-03-07T09:05:00"}), kExitOk)
+        << m_err.str();
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arguments arguments{project, "--format=pdf", "-o", pdf};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(run(arguments), kExitOk) << m_err.str();
+        const std::string text = Poppler("pdftotext", "-layout " + test::ShellQuoted(pdf) + " -");
+        const std::string first = text.substr(0, text.find('\n'));
+        if (c.lab) {
+            EXPECT_THAT(first, HasSubstr(c.lab));
+            EXPECT_LT(text.find(c.address), text.find("Протокол"));
+        } else {
+            EXPECT_THAT(first, HasSubstr("Протокол")) << text;
+        }
+        EXPECT_THAT(text, ContainsRegex(c.time));
+    }
+
+    // The text report has no lab line: naming one there is a mistake of the command line.
+    EXPECT_EQ(run({project, "--lab-name=ГБУ", "-o", path("report.txt")}), kExitUsage);
+    EXPECT_THAT(m_err.str(), HasSubstr("--lab-name goes with --format=pdf"));
+    EXPECT_FALSE(std::filesystem::exists(path("report.txt")));
+}
+
 // The text report stays what it was when the format is named.
 TEST_F(CliReportPdf, TextFormatIsTheDefaultReport)
 {

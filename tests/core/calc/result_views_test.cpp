@@ -54,10 +54,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultViews, ::testing::Values(
     // 2: "0" shows empty and green, in no list.
     ViewCase{"Zero", "0", "1.1", Green, "", kNone, WellClass::NoData},
     ViewCase{"Nothing", "", "1.1", Green, "", kNone, WellClass::NoData},
-    // 3: a result in an empty well is coloured; the positive list takes it, but no sample
-    // number can be read from " - ", so the report leaves it out.
-    ViewCase{"EmptyWellPositive", "0,9", " - ", Green, "0,9", kPositive, WellClass::Empty},
-    ViewCase{"EmptyWellNegative", "0,9 ", " - ", Red, "0,9 ", kNone, WellClass::Empty},
+    // 3: a result in an empty well keeps its text in black; the positive list takes it, but
+    // no sample number can be read from " - ", so the report leaves it out.
+    ViewCase{"EmptyWellPositive", "0,9", " - ", Black, "0,9", kPositive, WellClass::Empty},
+    ViewCase{"EmptyWellNegative", "0,9 ", " - ", Black, "0,9 ", kNone, WellClass::Empty},
+    ViewCase{"EmptyWellDoubtful", "(0,336)", " - ", Black, "(0,336)", kDoubtful, WellClass::Empty},
+    // Only the exact empty-well code: a code with blanks around a sample is a sample.
+    ViewCase{"CodeWithBlanks", "0,9 ", " 1.1 ", Red, "0,9 ", kNegative, WellClass::Negative},
     // 4: the negative list wants a "." and ignores control letters; the positive list is
     // the other way round.
     ViewCase{"NegativeWithoutDot", "0,4 ", "1,1", Red, "0,4 ", kNone, WellClass::Negative},

@@ -115,6 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
         Accept("Cp1251Bytes", "\xca\xee\xe7\xe0;2\n", {{"1", "Коза", "2"}}),
         Accept("BomThenCp1251IsCp1251", "\xEF\xBB\xBF\xca\xee\xe7\xe0;2\n", {{"1", "п»їКоза", "2"}}),
         Accept("OverlongUtf8IsCp1251", "\xC0\xAF;1\n", {{"1", "АЇ", "1"}}),
+        // A file that is no text is refused as a whole, whatever else it holds.
+        Refuse("NulByte", std::string("a;1\nb\0c;2\n", 10), std::string(kNotASampleList)),
+        Refuse("NulOnly", std::string(1, '\0'), std::string(kNotASampleList)),
+        Refuse("ControlCharacter", "a;1\n\x01\x02;1\n", std::string(kNotASampleList)),
+        Refuse("FormFeed", "a;1\f\n", std::string(kNotASampleList)),
+        Refuse("Delete", "a\x7f;1\n", std::string(kNotASampleList)),
+        Refuse("UndefinedCp1251Byte", "\xca\xee\x98\xe0;2\n", std::string(kNotASampleList)),
+        Refuse("PictureHeader", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), std::string(kNotASampleList)),
+        // 0x98 inside UTF-8 is part of a letter ("И" is D0 98), and tabs and CR LF are text.
+        Accept("Utf8LetterWithByte98", "Иван;2\n", {{"1", "Иван", "2"}}),
+        Accept("TabsAndCrLf", "Проба\tКол-во\r\na\t2\r\n b \t 3\t\r\n", {{"1", "a", "2"}, {"2", "b", "3"}}),
         // Limits.
         Refuse("Empty", "", "В файле нет ни одной пробы."),
         Refuse("BlankLinesOnly", "\r\n \t \r\n\n", "В файле нет ни одной пробы."),

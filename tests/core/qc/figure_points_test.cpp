@@ -165,6 +165,24 @@ TEST(QcCsv, OneLinePerPointWithTheSeparatorAndRules)
     EXPECT_EQ(QcChartCsv(flat, '.'), "\xEF\xBB\xBFrun;at;value;z;rules\r\n1;2026-01-01T09:00:00;0.25;;\r\n");
 }
 
+TEST(QcLabelName, IsTheTextBeforeItsValue)
+{
+    const struct {
+        std::optional<std::string> text;
+        std::optional<std::string> name;
+    } cases[]{
+        {"S+  = 0,303", "S+"},
+        {"d(C-)  = ?", "d(C-)"},
+        {"Порог", "Порог"},
+        {"-", std::nullopt},
+        {" = 0,5", std::nullopt},
+        {"", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LabelNameOfText(c.text), c.name) << c.text.value_or("(none)");
+}
+
 TEST(QcFigureList, TenFiguresWithTextsOrNull)
 {
     LabelTexts texts;

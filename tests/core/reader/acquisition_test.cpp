@@ -105,7 +105,8 @@ TEST_F(AcquisitionTest, PortThatCannotBeOpened)
         const TextGrid before = densities;
         const auto result = acquire();
         EXPECT_EQ(result.end, AcquisitionEnd::Failed);
-        EXPECT_EQ(result.error, "Error opening port COM" + std::to_string(port));
+        EXPECT_EQ(result.error, port == 0 ? std::string("Не удается открыть порт COM0: порт не выбран")
+                                          : "Не удается открыть порт COM9 (" + ComPortDevice(9) + "): устройство не найдено");
         // The first log line follows the open.
         EXPECT_TRUE(log.empty());
         EXPECT_EQ(densities, before);
@@ -222,7 +223,7 @@ TEST_F(AcquisitionTest, HiddenServiceControls)
     EXPECT_EQ(link.sendServiceLine("J 12"), std::nullopt);
     EXPECT_EQ(pty.receive(6), "J 12\n\r");
     // Port 1 is held: a second "Инициализация" reports it and keeps the open port.
-    EXPECT_EQ(link.openServicePort(), "Error opening port COM1");
+    EXPECT_EQ(link.openServicePort(), "Не удается открыть порт COM1 (" + ComPortDevice(1) + "): порт занят другой программой");
     EXPECT_TRUE(link.portOpen());
     // Its answers reach the log, assembled as in an acquisition.
     pty.send("O");

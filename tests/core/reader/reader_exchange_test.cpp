@@ -196,6 +196,32 @@ TEST_F(ReaderExchangeTest, SilenceCountsOnlyWhileAnAnswerIsDue)
     EXPECT_EQ(sent.back(), (std::pair<long, std::string>{5700, "X 0"}));
 }
 
+TEST_F(ReaderExchangeTest, ASilenceAfterPartOfThePlateSaysHowManyReadingsArrived)
+{
+    // "E", "J 12", "Z", then polls of 16 readings each before the reader falls silent.
+    const struct {
+        std::size_t polls;
+        std::string error;
+    } cases[]{
+        {0, "Ридер не отвечает 1 с; данные не получены."},
+        {1, "Ридер не отвечает 1 с; получено показаний — 16 из 96. Оптические плотности не записаны."},
+        {5, "Ридер не отвечает 1 с; получено показаний — 80 из 96. Оптические плотности не записаны."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.polls);
+        next = 0;
+        sent.clear();
+        start = now;
+        exchange.silenceLimit = 1s;
+        answered = 3 + c.polls;
+        exchange.start(now);
+        run();
+        EXPECT_EQ(exchange.step(), ExchangeStep::ReaderSilent);
+        EXPECT_EQ(exchange.error(), c.error);
+        EXPECT_TRUE(exchange.readings().empty());
+    }
+}
+
 TEST_F(ReaderExchangeTest, DataThatDoNotAddUpAreRefused)
 {
     readings.pop_back();
