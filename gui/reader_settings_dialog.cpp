@@ -3,10 +3,12 @@
 #include "core/text/conversion.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/widgets/dialogs.h"
+#include "gui/program_settings.h"
 #include "gui/widgets/list_combo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -28,8 +30,8 @@ ReaderSettingsDialog::ReaderSettingsDialog(ReaderLinkHost& reader, QWidget* pare
     m_portList->setInsertPolicy(QComboBox::NoInsert);
     m_portList->setMinimumWidth(57);
     m_portList->setEditText("1");
-    // The number comes from the list; Delete and paste still reach the edit field.
-    DiscardTypedCharacters(m_portList);
+    // The number is typed in digits or chosen from the list; anything else is refused as typed.
+    m_portList->setValidator(new QIntValidator(0, 255, m_portList));
     auto* speed = new QLabel("Скорость порта: 9600", this);
     speed->setObjectName("Label2");
 
@@ -77,7 +79,9 @@ void ReaderSettingsDialog::listPorts()
 void ReaderSettingsDialog::acceptPort()
 {
     try {
-        m_reader.setPortNumber(quvo::StrToInt(m_portList->currentText().toStdString()));
+        const int port = quvo::StrToInt(m_portList->currentText().toStdString());
+        m_reader.setPortNumber(port);
+        ProgramSettings::setReaderPort(port);
     } catch (const quvo::ConversionError& error) {
         // The dialog stays open with the number unchanged.
         Dialogs::error(this, QString::fromUtf8(error.what()));

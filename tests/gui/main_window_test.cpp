@@ -175,15 +175,23 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::newRow("Новый") << "N4" << "Новый" << true << false << QKeySequence("Ctrl+N");
         QTest::newRow("Открыть") << "N5" << "Открыть ..." << true << true << QKeySequence("Ctrl+O");
-        QTest::newRow("Сохранить") << "N6" << "Сохранить ..." << true << true << QKeySequence("Ctrl+S");
+        QTest::newRow("Сохранить") << "SaveAction" << "Сохранить" << true << false << QKeySequence("Ctrl+S");
+        QTest::newRow("Сохранить ...") << "N6" << "Сохранить ..." << true << true << QKeySequence("Ctrl+Shift+S");
         QTest::newRow("Экспорт CSV") << "ExportCsvAction" << "Экспорт CSV…" << true << false << QKeySequence();
         QTest::newRow("Протокол (PDF)") << "ProtocolPdfAction" << "Протокол (PDF)…" << true << false << QKeySequence();
         QTest::newRow("Печать") << "PrintAction" << "Печать…" << true << false << QKeySequence("Ctrl+Shift+P");
+        QTest::newRow("Выход") << "ExitAction" << "Выход" << true << false << QKeySequence("Ctrl+Q");
         QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false << QKeySequence();
         QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false << QKeySequence();
+        QTest::newRow("Лаборатория") << "LabAction" << "Лаборатория ..." << true << false << QKeySequence();
         QTest::newRow("Архив") << "ArchiveAction" << "Архив…" << true << false << QKeySequence();
         QTest::newRow("Контроль качества") << "QcAction" << "Контроль качества…" << true << false << QKeySequence();
-        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence("F1");
+        QTest::newRow("Руководство") << "UserGuideAction" << "Руководство пользователя" << true << false
+                                     << QKeySequence("F1");
+        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence();
+        QTest::newRow("Ctrl+1") << "ShowParametersAction" << "" << true << false << QKeySequence("Ctrl+1");
+        QTest::newRow("Ctrl+2") << "ShowPlateLayoutAction" << "" << true << false << QKeySequence("Ctrl+2");
+        QTest::newRow("Ctrl+3") << "ShowCalculationAction" << "" << true << false << QKeySequence("Ctrl+3");
         QTest::newRow("tool bar Открыть") << "MenuItem3" << "Открыть ..." << true << true << QKeySequence();
         QTest::newRow("tool bar Сохранить") << "MenuItem4" << "Сохранить ..." << true << true << QKeySequence();
     }
@@ -201,23 +209,25 @@ private slots:
         QCOMPARE(!action->icon().isNull(), glyph);
     }
 
-    // Two commands on one key make Qt fire neither: every shortcut must be someone's alone.
+    // Two commands on one key make Qt fire neither: every shortcut must be someone's alone
+    // in its window (a dialog's keys are its own while it has the focus).
     void shortcutsAreUnambiguous()
     {
-        QMap<QString, QString> owners;
-        const auto claim = [&](const QKeySequence& key, const QString& owner) {
+        QMap<std::pair<const QWidget*, QString>, QString> owners;
+        const auto claim = [&](const QWidget* window, const QKeySequence& key, const QString& owner) {
             if (key.isEmpty())
                 return;
-            QVERIFY2(!owners.contains(key.toString()),
-                     qPrintable(key.toString() + ": " + owners.value(key.toString()) + " and " + owner));
-            owners.insert(key.toString(), owner);
+            const std::pair<const QWidget*, QString> place{window, key.toString()};
+            QVERIFY2(!owners.contains(place),
+                     qPrintable(key.toString() + ": " + owners.value(place) + " and " + owner));
+            owners.insert(place, owner);
         };
         for (const QAction* action : m_program.frame()->findChildren<QAction*>())
             // The tool bar repeats menu items; the child windows' own system menus are Qt's.
             if (!action->objectName().isEmpty() && !action->objectName().startsWith("MenuItem"))
-                claim(action->shortcut(), action->objectName());
+                claim(m_program.frame(), action->shortcut(), action->objectName());
         for (const QAbstractButton* button : m_program.frame()->findChildren<QAbstractButton*>())
-            claim(button->shortcut(), button->objectName());
+            claim(button->window(), button->shortcut(), button->objectName());
     }
 
     void menuTitlesAndToolBarLook()
