@@ -23,7 +23,9 @@
 #include "gui/widgets/glyphs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -65,6 +67,11 @@ MainWindow::MainWindow(QWidget* parent)
     setStatusBar(statusBar);
     m_clientArea = new QMdiArea(this);
     m_clientArea->setObjectName("ClientArea");
+    // Ctrl+Tab goes round the child windows in their fixed order, each press one further;
+    // this filter comes before the client area's own, which only flips between the last two
+    // on quick presses.
+    m_clientArea->setActivationOrder(QMdiArea::CreationOrder);
+    qApp->installEventFilter(this);
     setCentralWidget(m_clientArea);
     createTestControls();
 
@@ -210,6 +217,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMdiSubWindow*>(watched)->showMinimized();
         return true;
     }
+    if (event->type() == QEvent::KeyPress && cycleChildren(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

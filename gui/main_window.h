@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -104,6 +105,8 @@ private:
     // The permanent status-bar field: the project's file name, and "изменён" while unsaved.
     void showProjectFile();
     void focusChild(QMdiSubWindow* frame);
+    // Ctrl+Tab and Ctrl+Shift+Tab typed in this window: the next or previous child window.
+    bool cycleChildren(QObject* receiver, const QKeyEvent& key);
     // The frame's and the child windows' places from the last run, and back at the close.
     void restorePlaces();
     void savePlaces() const;

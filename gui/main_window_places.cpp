@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QStatusBar>
 
@@ -77,6 +78,24 @@ void MainWindow::focusChild(QMdiSubWindow* frame)
     m_clientArea->setActiveSubWindow(frame);
     if (QWidget* first = FirstControl(frame->widget()))
         first->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool MainWindow::cycleChildren(QObject* receiver, const QKeyEvent& key)
+{
+    const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+    if (!tab || !(key.modifiers() & Qt::ControlModifier))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || widget->window() != this)
+        return false;
+    const QList<QMdiSubWindow*> children = m_clientArea->subWindowList(QMdiArea::CreationOrder);
+    if (children.isEmpty())
+        return false;
+    const int step = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier) ? -1 : 1;
+    const int at = static_cast<int>(children.indexOf(m_clientArea->activeSubWindow()));
+    const int count = static_cast<int>(children.size());
+    focusChild(children[((at < 0 ? 0 : at + step) % count + count) % count]);
+    return true;
 }
 
 void MainWindow::focusParameters()
