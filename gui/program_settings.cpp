@@ -62,7 +62,8 @@ int readerPort()
 {
     bool ok = false;
     const int port = QSettings().value(kReaderPort, 0).toInt(&ok);
-    return ok && port >= 0 ? port : 0;
+    // The reader settings list the ports 0 to 255.
+    return ok && port >= 0 && port <= 255 ? port : 0;
 }
 
 void setReaderPort(int port)
