@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,63 @@ Screen screen(const quvo::gui::MainWindow* frame)
 QString visibleText(QString text)
 {
     return text.remove(QLatin1Char('&'));
+}
+
+// The access key a caption marks with "&" (Alt+И ...); empty when it has none.
+QString accessKey(const QString& caption)
+{
+    return QKeySequence::mnemonic(caption).toString(QKeySequence::PortableText);
+}
+
+// "Ras/Go": a control by its child window's name and its own.
+QString ownerName(const QWidget* widget)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (parent->objectName() == "Prop" || parent->objectName() == "Rosp" || parent->objectName() == "Ras")
+            return parent->objectName() + QLatin1Char('/') + widget->objectName();
+    return widget->objectName();
+}
+
+// Whatever takes an access key in one scope, by its caption. Alt+key in the frame reaches
+// the menu bar's titles and the controls of the child windows; inside an open menu, its
+// own items. The dialogs and other windows are scopes of their own and not listed.
+struct KeyScope {
+    QString name;
+    QList<std::pair<QString, QString>> captions; // owner, caption
+};
+
+QList<KeyScope> accessKeyScopes(const quvo::gui::MainWindow* frame)
+{
+    KeyScope window{QStringLiteral("main window"), {}};
+    for (const QAction* title : frame->menuBar()->actions())
+        window.captions.append({QStringLiteral("menu ") + visibleText(title->text()), title->text()});
+    for (QWidget* widget : frame->findChildren<QWidget*>()) {
+        if (widget->window() != frame || widget->objectName().isEmpty())
+            continue;
+        // The tool bar repeats menu items; the hidden reader test controls are never shown.
+        if (widget->parentWidget() == frame || qobject_cast<QToolBar*>(widget->parentWidget())
+            || qobject_cast<QMenuBar*>(widget->parentWidget()))
+            continue;
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+            window.captions.append({ownerName(widget), button->text()});
+        else if (const auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+            window.captions.append({ownerName(widget), label->text()});
+        else if (const auto* box = qobject_cast<QGroupBox*>(widget); box && box->title().contains('&'))
+            window.captions.append({ownerName(widget), box->title()});
+    }
+    QList<KeyScope> scopes{window};
+    for (const QMenu* menu : frame->findChildren<QMenu*>()) {
+        // The child windows' own system menus are Qt's.
+        if (menu->objectName().isEmpty())
+            continue;
+        KeyScope items{QStringLiteral("menu ") + menu->objectName(), {}};
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items.captions.append({action->objectName().isEmpty() ? action->text() : action->objectName(),
+                                       action->text()});
+        scopes.append(items);
+    }
+    return scopes;
 }
 
 } // namespace
@@ -228,6 +287,48 @@ private slots:
                 claim(m_program.frame(), action->shortcut(), action->objectName());
         for (const QAbstractButton* button : m_program.frame()->findChildren<QAbstractButton*>())
             claim(button->window(), button->shortcut(), button->objectName());
+    }
+
+    // Alt+key, like a shortcut, does nothing when two captions in one scope claim it.
+    void accessKeysAreUnambiguous()
+    {
+        QStringList clashes;
+        for (const KeyScope& scope : accessKeyScopes(m_program.frame())) {
+            QMap<QString, QString> owners;
+            for (const auto& [owner, caption] : scope.captions) {
+                const QString key = accessKey(caption);
+                if (key.isEmpty())
+                    continue;
+                if (owners.contains(key))
+                    clashes << scope.name + ": " + key + " for " + owners.value(key) + " and " + owner;
+                owners.insert(key, owner);
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
+    }
+
+    // Every menu item, button and captioned field of the main window is reached by Alt and
+    // a letter of its caption; the captions next to the fields name them as their buddies.
+    void everyControlHasAnAccessKey()
+    {
+        const quvo::gui::MainWindow* frame = m_program.frame();
+        QStringList missing;
+        const struct {
+            const QWidget* panel;
+            const char* label;
+        } captioned[] = {
+            {frame->parametersPanel(), "Label1"}, {frame->parametersPanel(), "Label2"},
+            {frame->plateLayoutPanel(), "Label1"}, {frame->plateLayoutPanel(), "Label2"},
+            {frame->plateLayoutPanel(), "Label3"},
+        };
+        for (const auto& [panel, name] : captioned)
+            if (!Component<QLabel>(panel, name)->buddy())
+                missing << ownerName(Component<QLabel>(panel, name)) + " (no buddy)";
+        for (const KeyScope& scope : accessKeyScopes(frame))
+            for (const auto& [owner, caption] : scope.captions)
+                if (accessKey(caption).isEmpty())
+                    missing << scope.name + ": " + owner + " \"" + caption + "\"";
+        QVERIFY2(missing.isEmpty(), qPrintable("No access key: " + missing.join(", ")));
     }
 
     void menuTitlesAndToolBarLook()
