@@ -95,6 +95,7 @@ MainWindow::~MainWindow()
     m_calculation->disconnect(this);
     m_plateLayout->disconnect(this);
     m_commands->disconnect(this);
+    m_document->disconnect(this);
 }
 
 void MainWindow::createTestControls()
