@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,7 +30,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 {
     setObjectName("Form9");
     setWindowTitle("О программе ...");
-    setFixedSize(740, 173);
+    setFixedSize(740, 205);
 
     QLabel* purpose = boldLabel("Label1", "Программа  для расчета значений исследований", this);
     QFont larger = purpose->font();
@@ -49,6 +50,11 @@ AboutDialog::AboutDialog(QWidget* parent)
     QLabel* version = boldLabel(
         "Label3", QStringLiteral("Quvo, %1, версия %2").arg(QLatin1String(__DATE__).right(4), QUVO_VERSION), this);
 
+    auto* closeButton = new QPushButton("&Закрыть", this);
+    closeButton->setObjectName("AboutClose");
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(9, 6, 9, 6);
     layout->setSpacing(4);
@@ -56,6 +62,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     layout->addWidget(kitsCaption);
     layout->addWidget(kitList, 0, Qt::AlignHCenter);
     layout->addWidget(version);
+    layout->addWidget(closeButton, 0, Qt::AlignHCenter);
 }
 
 void AboutDialog::showEvent(QShowEvent* event)

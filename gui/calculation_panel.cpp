@@ -116,9 +116,9 @@ void CalculationPanel::createDensityBox()
     m_manualInput->setGeometry(10, 204, 97, 17);
     m_manualInput->setChecked(true);
     m_acquireButton = makeButton("Получить &данные", box, "Go", {436, 186, 107, 21});
-    m_stopButton = makeButton("Прерва&ть", box, "StopBtn", {436, 210, 107, 21});
+    m_stopButton = makeButton("&Прервать", box, "StopBtn", {436, 210, 107, 21});
     m_stopButton->hide();
-    m_clearButton = makeButton("&Очистить данные", box, "Button3", {304, 186, 119, 21});
+    m_clearButton = makeButton("О&чистить данные", box, "Button3", {304, 186, 119, 21});
 }
 
 void CalculationPanel::createDensityGrid()
@@ -146,8 +146,8 @@ void CalculationPanel::createCalculationBox()
         [this](int column, int row) { return m_document.workspace().layout.plateMap.cell(column, row); }, m_results));
     createLegend(box);
     m_calculateButton = makeButton("&Расчет", box, "Button1", {470, 194, 75, 25});
-    m_reportButton = makeButton("&Протокол", box, "Button2", {471, 238, 75, 25});
-    // Alt+П by its caption, Ctrl+P as before.
+    m_reportButton = makeButton("Прото&кол", box, "Button2", {471, 238, 75, 25});
+    // Alt+К by its caption, Ctrl+P as before.
     connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, m_reportButton, &QPushButton::click);
     createResultLabels(box);
 }

@@ -7,47 +7,37 @@
 #include "gui/calculation_panel.h"
 #include "gui/commands/project_commands.h"
 #include "gui/document/project_document.h"
+#include "gui/lab_dialog.h"
 #include "gui/options_dialog.h"
 #include "gui/parameters_panel.h"
 #include "gui/plate_layout_panel.h"
+#include "gui/program_settings.h"
 #include "gui/qc_window.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/reader_log_window.h"
 #include "gui/reader_settings_dialog.h"
+#include "gui/recent_projects_menu.h"
+#include "gui/user_guide_window.h"
 #include "gui/widgets/command_guard.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/glyphs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QUndoStack>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
 
-#include <algorithm>
 #include <utility>
 
 namespace quvo::gui {
-
-namespace {
-
-QAction* menuItem(QMenu* menu, const QString& name, const QString& text, const QKeySequence& shortcut = {})
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    return action;
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
@@ -59,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     m_readerLink = std::make_unique<ReaderLinkHost>();
+    m_readerLink->setPortNumber(ProgramSettings::readerPort());
     m_archive = std::make_unique<ArchiveRecorder>();
     connect(m_archive.get(), &ArchiveRecorder::recorded, this, [this](qint64 run) {
         statusBar()->showMessage(QStringLiteral("Сохранено в архиве: запуск %1").arg(run));
@@ -70,12 +61,18 @@ MainWindow::MainWindow(QWidget* parent)
     m_commands = new ProjectCommands(*m_document, *m_archive, *m_readerLink, this);
     createMenus();
     createToolBar();
+    createWindowKeys();
     auto* statusBar = new QStatusBar(this);
     statusBar->setObjectName("StatusBar1");
     statusBar->setFixedHeight(19);
     setStatusBar(statusBar);
     m_clientArea = new QMdiArea(this);
     m_clientArea->setObjectName("ClientArea");
+    // Ctrl+Tab goes round the child windows in their fixed order, each press one further;
+    // this filter comes before the client area's own, which only flips between the last two
+    // on quick presses.
+    m_clientArea->setActivationOrder(QMdiArea::CreationOrder);
+    qApp->installEventFilter(this);
     setCentralWidget(m_clientArea);
     createTestControls();
 
@@ -87,6 +84,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     createPanelsAndDialogs();
     wirePanels();
+    createFileField();
+    restorePlaces();
 }
 
 MainWindow::~MainWindow()
@@ -98,87 +97,6 @@ MainWindow::~MainWindow()
     m_plateLayout->disconnect(this);
     m_commands->disconnect(this);
     m_document->disconnect(this);
-}
-
-void MainWindow::createMenus()
-{
-    QMenuBar* menus = menuBar();
-    menus->setObjectName("MainMenu1");
-
-    // "&" marks the access key (Alt+Ф ...); Qt shows the texts without it.
-    QMenu* fileMenu = menus->addMenu("&Файл");
-    fileMenu->setObjectName("N1");
-    QAction* newAction = menuItem(fileMenu, "N4", "&Новый", QKeySequence::New);
-    QAction* openAction = menuItem(fileMenu, "N5", "&Открыть ...", QKeySequence::Open);
-    openAction->setIcon(OpenGlyph());
-    QAction* saveAction = menuItem(fileMenu, "N6", "&Сохранить ...", QKeySequence::Save);
-    saveAction->setIcon(SaveGlyph());
-    fileMenu->addSeparator();
-    QAction* exportCsvAction = menuItem(fileMenu, "ExportCsvAction", "&Экспорт CSV…");
-    QAction* protocolPdfAction = menuItem(fileMenu, "ProtocolPdfAction", "Протокол (PD&F)…");
-    // Ctrl+P is "Протокол"'s; printing takes Ctrl+Shift+P so that neither shortcut is ambiguous.
-    QAction* printAction = menuItem(fileMenu, "PrintAction", "&Печать…", QKeySequence("Ctrl+Shift+P"));
-
-    QMenu* settingsMenu = menus->addMenu("&Настройки");
-    settingsMenu->setObjectName("N2");
-    QAction* readerSettingsAction = menuItem(settingsMenu, "N7", "&РИДЕР ...");
-    QAction* optionsAction = menuItem(settingsMenu, "N8", "&Параметры");
-    optionsAction->setEnabled(false);
-    settingsMenu->addSeparator();
-    QAction* readerLogAction = menuItem(settingsMenu, "ReaderLogAction", "&Журнал ридера");
-    QAction* transcriptAction = menuItem(settingsMenu, "SaveTranscriptAction", "Сохранить &запись обмена ...");
-
-    QMenu* archiveMenu = menus->addMenu("&Архив");
-    archiveMenu->setObjectName("ArchiveMenu");
-    QAction* archiveAction = menuItem(archiveMenu, "ArchiveAction", "&Архив…");
-    QAction* qcAction = menuItem(archiveMenu, "QcAction", "&Контроль качества…");
-
-    QMenu* helpMenu = menus->addMenu("По&мощь");
-    helpMenu->setObjectName("N3");
-    QAction* aboutAction = menuItem(helpMenu, "N9", "&О программе ...", QKeySequence(Qt::Key_F1));
-
-    connect(newAction, &QAction::triggered, m_commands, &ProjectCommands::newProject);
-    connect(openAction, &QAction::triggered, m_commands, &ProjectCommands::openProject);
-    connect(saveAction, &QAction::triggered, m_commands, &ProjectCommands::saveProject);
-    connect(exportCsvAction, &QAction::triggered, m_commands, &ProjectCommands::exportCsv);
-    connect(protocolPdfAction, &QAction::triggered, m_commands, &ProjectCommands::saveProtocolPdf);
-    connect(printAction, &QAction::triggered, m_commands, &ProjectCommands::printProtocol);
-    connect(readerSettingsAction, &QAction::triggered, this, &MainWindow::showReaderSettings);
-    connect(optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
-    connect(readerLogAction, &QAction::triggered, this, &MainWindow::showReaderLog);
-    connect(transcriptAction, &QAction::triggered, m_commands, &ProjectCommands::saveReaderTranscript);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(archiveAction, &QAction::triggered, this, &MainWindow::showArchive);
-    connect(qcAction, &QAction::triggered, this, &MainWindow::showQualityControl);
-}
-
-void MainWindow::createToolBar()
-{
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName("ToolBar1");
-    toolBar->setMovable(false);
-    toolBar->setFloatable(false);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolBar->setIconSize(QSize(16, 16));
-    toolBar->setFixedHeight(40);
-    toolBar->toggleViewAction()->setEnabled(false);
-    addToolBar(Qt::TopToolBarArea, toolBar);
-
-    auto* openAction = new QAction(OpenGlyph(), "Открыть ...", this);
-    openAction->setObjectName("MenuItem3");
-    auto* saveAction = new QAction(SaveGlyph(), "Сохранить ...", this);
-    saveAction->setObjectName("MenuItem4");
-    for (QAction* action : {openAction, saveAction}) {
-        // Qt would drop the " ..." from a tool button's caption.
-        action->setIconText(action->text());
-        toolBar->addAction(action);
-        // 72 x 36, wider only where the platform's font needs it for the whole caption.
-        QWidget* button = toolBar->widgetForAction(action);
-        button->setFixedSize(std::max(72, button->sizeHint().width()), 36);
-    }
-    // The tool bar does exactly what the menu items of the same names do.
-    connect(openAction, &QAction::triggered, m_commands, &ProjectCommands::openProject);
-    connect(saveAction, &QAction::triggered, m_commands, &ProjectCommands::saveProject);
 }
 
 void MainWindow::createTestControls()
@@ -217,19 +135,23 @@ void MainWindow::createPanelsAndDialogs()
 
     m_parameters = new ParametersPanel(*m_document);
     showKitInTitle(QString::fromStdString(m_document->workspace().parameters.kitText));
-    QMdiSubWindow* parametersFrame = addChild(m_parameters, Qt::SubWindow | Qt::FramelessWindowHint);
-    parametersFrame->move(0, 0);
+    m_parametersFrame = addChild(m_parameters, Qt::SubWindow | Qt::FramelessWindowHint);
+    m_parametersFrame->move(0, 0);
 
     m_plateLayout = new PlateLayoutPanel(*m_document);
-    addChild(m_plateLayout, framed)->move(0, parametersFrame->height());
+    m_plateLayoutFrame = addChild(m_plateLayout, framed);
+    m_plateLayoutFrame->move(0, m_parametersFrame->height());
 
     m_calculation = new CalculationPanel(*m_document);
-    addChild(m_calculation, framed)->move(parametersFrame->width(), 0);
+    m_calculationFrame = addChild(m_calculation, framed);
+    m_calculationFrame->move(m_parametersFrame->width(), 0);
 
     m_readerLog = new ReaderLogWindow(this);
     m_readerSettings = new ReaderSettingsDialog(*m_readerLink, this);
     m_options = new OptionsDialog(this);
     m_about = new AboutDialog(this);
+    m_lab = new LabDialog(this);
+    m_guide = new UserGuideWindow(this);
     const ArchiveAccess archive = [this]() -> quvo::RunStore& { return m_archive->store(); };
     m_archiveWindow = new ArchiveWindow(archive, this);
     m_qcWindow = new QcWindow(archive, this);
@@ -254,6 +176,7 @@ void MainWindow::wirePanels()
     connect(m_plateLayout, &PlateLayoutPanel::statusMessage, this, &MainWindow::showStatus);
     connect(m_calculation, &CalculationPanel::statusMessage, this, &MainWindow::showStatus);
     connect(m_commands, &ProjectCommands::statusMessage, this, &MainWindow::showStatus);
+    connect(m_commands, &ProjectCommands::projectFileUsed, m_recent, &RecentProjectsMenu::refresh);
 
     connect(m_calculation, &CalculationPanel::calculateRequested, m_commands, &ProjectCommands::calculate);
     connect(m_calculation, &CalculationPanel::reportRequested, m_commands, &ProjectCommands::writeReport);
@@ -306,6 +229,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMdiSubWindow*>(watched)->showMinimized();
         return true;
     }
+    if (event->type() == QEvent::KeyPress && cycleChildren(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -359,6 +284,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    savePlaces();
     QMainWindow::closeEvent(event);
 }
 

@@ -20,20 +20,22 @@ ParametersPanel::ParametersPanel(ProjectDocument& document, QWidget* parent)
     setWindowTitle("Параметры проекта");
     setFixedSize(509, 96);
 
-    auto* operatorCaption = new QLabel("Исполнитель:", this);
+    auto* operatorCaption = new QLabel("&Исполнитель:", this);
     operatorCaption->setObjectName("Label1");
     operatorCaption->move(8, 12);
     m_operatorName = new QLineEdit(this);
     m_operatorName->setObjectName("IspName");
     const int editLeft = std::max(90, operatorCaption->sizeHint().width() + 12);
     m_operatorName->setGeometry(editLeft, 8, 501 - editLeft, 22);
+    operatorCaption->setBuddy(m_operatorName);
 
-    auto* kitCaption = new QLabel("Название набора:", this);
+    auto* kitCaption = new QLabel("Название на&бора:", this);
     kitCaption->setObjectName("Label2");
     kitCaption->move(8, 36);
     m_kitList = new QComboBox(this);
     m_kitList->setObjectName("NaborName");
     m_kitList->setGeometry(8, 54, 492, 22);
+    kitCaption->setBuddy(m_kitList);
     for (const std::string& entry : quvo::kKitEntries)
         m_kitList->addItem(QString::fromStdString(entry));
     // The kit is chosen with the mouse or the cursor keys only.

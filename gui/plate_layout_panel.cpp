@@ -84,11 +84,11 @@ void PlateLayoutPanel::createSampleList()
     // Long sample names: the operator can widen their column by its edge in the top row.
     m_samples->setColumnResizable(1);
 
-    auto* addSampleButton = new QPushButton("+", samplesBox);
+    auto* addSampleButton = new QPushButton("&+", samplesBox);
     addSampleButton->setObjectName("Button3");
     addSampleButton->setGeometry(200, 20, 22, 22);
     connect(addSampleButton, &QPushButton::clicked, this, &PlateLayoutPanel::addSample);
-    auto* deleteSampleButton = new QPushButton("-", samplesBox);
+    auto* deleteSampleButton = new QPushButton("&-", samplesBox);
     deleteSampleButton->setObjectName("Button2");
     deleteSampleButton->setGeometry(200, 46, 22, 22);
     connect(deleteSampleButton, &QPushButton::clicked, this, &PlateLayoutPanel::deleteSample);
@@ -105,14 +105,14 @@ void PlateLayoutPanel::createSampleList()
 
     auto* sampleMenu = new QMenu(this);
     sampleMenu->setObjectName("PopupMenu1");
-    auto* addSampleAction = sampleMenu->addAction("Добавить");
+    auto* addSampleAction = sampleMenu->addAction("&Добавить");
     addSampleAction->setObjectName("N1");
     connect(addSampleAction, &QAction::triggered, this, &PlateLayoutPanel::addSample);
-    auto* deleteSampleAction = sampleMenu->addAction("Удалить");
+    auto* deleteSampleAction = sampleMenu->addAction("&Удалить");
     deleteSampleAction->setObjectName("N2");
     connect(deleteSampleAction, &QAction::triggered, this, &PlateLayoutPanel::deleteSample);
     sampleMenu->addSeparator();
-    auto* importAction = sampleMenu->addAction("Импорт списка проб…");
+    auto* importAction = sampleMenu->addAction("&Импорт списка проб…");
     importAction->setObjectName("ImportSamples");
     connect(importAction, &QAction::triggered, this, &PlateLayoutPanel::importSamples);
     m_samples->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -157,7 +157,7 @@ void PlateLayoutPanel::createPlateBox()
     auto* firstWellCaption = new QLabel("Первая &лунка:", plateBox);
     firstWellCaption->setObjectName("Label2");
     firstWellCaption->move(6, below + 32);
-    auto* replicatesCaption = new QLabel("Повторно&сти", plateBox);
+    auto* replicatesCaption = new QLabel("Пов&торности", plateBox);
     replicatesCaption->setObjectName("Label3");
     replicatesCaption->move(6, below + 128);
     // The fields line up after the longest label in the platform's font.
@@ -186,7 +186,7 @@ void PlateLayoutPanel::createPlateBox()
     m_horizontal = new QRadioButton("&Горизонтальная", orientationBox);
     m_horizontal->setObjectName("RadioButton1");
     m_horizontal->move(8, 18);
-    m_vertical = new QRadioButton("Вертикал&ьная", orientationBox);
+    m_vertical = new QRadioButton("&Вертикальная", orientationBox);
     m_vertical->setObjectName("RadioButton2");
     m_vertical->move(8, 38);
     m_vertical->setChecked(true);
@@ -194,17 +194,17 @@ void PlateLayoutPanel::createPlateBox()
     m_materialBox = new QGroupBox("Материал", plateBox);
     m_materialBox->setObjectName("RG");
     m_materialBox->setGeometry(150, below + 56, 115, 62);
-    m_milk = new QRadioButton("Моло&ко", m_materialBox);
+    m_milk = new QRadioButton("М&олоко", m_materialBox);
     m_milk->setObjectName("RG0");
     m_milk->move(8, 18);
-    m_serum = new QRadioButton("С&ыворотка", m_materialBox);
+    m_serum = new QRadioButton("&Сыворотка", m_materialBox);
     m_serum->setObjectName("RG1");
     m_serum->move(8, 38);
     m_serum->setChecked(true);
     m_materialBox->hide();
 
     m_replicates = makeListCombo("ComboBox4", {"01", "02", "03"}, plateBox);
-    // The captions' access keys (Alt+Е, Alt+Л, Alt+С) take the keyboard to their fields.
+    // The captions' access keys (Alt+Е, Alt+Л, Alt+Т) take the keyboard to their fields.
     plateNameCaption->setBuddy(m_plateName);
     firstWellCaption->setBuddy(m_firstRow);
     replicatesCaption->setBuddy(m_replicates);

@@ -3,16 +3,39 @@
 #include "core/text/conversion.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/widgets/dialogs.h"
+#include "gui/program_settings.h"
 #include "gui/widgets/list_combo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QValidator>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
 namespace quvo::gui {
+namespace {
+
+constexpr int kLastPort = 255;
+
+// Digits only, never a number past the last port: a key that would make one is refused.
+class PortNumberValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        for (const QChar character : input)
+            if (character < QLatin1Char('0') || character > QLatin1Char('9'))
+                return Invalid;
+        return input.size() <= 3 && input.toInt() <= kLastPort ? Acceptable : Invalid;
+    }
+};
+
+} // namespace
 
 ReaderSettingsDialog::ReaderSettingsDialog(ReaderLinkHost& reader, QWidget* parent)
     : QDialog(parent)
@@ -28,8 +51,8 @@ ReaderSettingsDialog::ReaderSettingsDialog(ReaderLinkHost& reader, QWidget* pare
     m_portList->setInsertPolicy(QComboBox::NoInsert);
     m_portList->setMinimumWidth(57);
     m_portList->setEditText("1");
-    // The number comes from the list; Delete and paste still reach the edit field.
-    DiscardTypedCharacters(m_portList);
+    // The number is typed in digits or chosen from the list; anything else is refused as typed.
+    m_portList->setValidator(new PortNumberValidator(m_portList));
     auto* speed = new QLabel("Скорость порта: 9600", this);
     speed->setObjectName("Label2");
 
@@ -69,7 +92,7 @@ void ReaderSettingsDialog::showEvent(QShowEvent* event)
 void ReaderSettingsDialog::listPorts()
 {
     m_portList->clear();
-    for (int port = 0; port <= 255; ++port)
+    for (int port = 0; port <= kLastPort; ++port)
         m_portList->addItem(QString::number(port));
     SetComboText(m_portList, QString::number(m_reader.portNumber()));
 }
@@ -77,7 +100,9 @@ void ReaderSettingsDialog::listPorts()
 void ReaderSettingsDialog::acceptPort()
 {
     try {
-        m_reader.setPortNumber(quvo::StrToInt(m_portList->currentText().toStdString()));
+        const int port = quvo::StrToInt(m_portList->currentText().toStdString());
+        m_reader.setPortNumber(port);
+        ProgramSettings::setReaderPort(port);
     } catch (const quvo::ConversionError& error) {
         // The dialog stays open with the number unchanged.
         Dialogs::error(this, QString::fromUtf8(error.what()));

@@ -8,7 +8,8 @@ namespace quvo::gui {
 
 class ReaderLinkHost;
 
-// "Настройка ридера": the number of the reader's serial port, kept by the reader link.
+// "Настройка ридера": the number of the reader's serial port, kept by the reader link and
+// remembered for the next run.
 class ReaderSettingsDialog final : public QDialog {
     Q_OBJECT
 

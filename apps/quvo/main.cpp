@@ -33,6 +33,9 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quvo");
+    // The settings (recent projects, reader port, window places, the lab) live under these
+    // names in the platform's usual place.
+    QApplication::setOrganizationName("Quvo");
     // The toolkit's own texts (file dialogs, standard buttons) in Russian, like the program's.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), "qtbase", "_",

@@ -7,7 +7,9 @@
 #include "core/report/report.h"
 #include "drawing/protocol_painter.h"
 #include "gui/archive_recorder.h"
+#include "gui/commands/lab_context.h"
 #include "gui/document/project_document.h"
+#include "gui/program_settings.h"
 #include "gui/reader/reader_link_host.h"
 #include "gui/report_window.h"
 #include "gui/widgets/command_guard.h"
@@ -37,6 +39,12 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
+// A name chosen without an extension gets the one of its kind; any other extension stays.
+QString WithSuffix(const QString& chosen, const QString& suffix)
+{
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + QLatin1Char('.') + suffix : chosen;
+}
+
 } // namespace
 
 ProjectCommands::ProjectCommands(ProjectDocument& document, ArchiveRecorder& archive, ReaderLinkHost& reader,
@@ -54,7 +62,7 @@ bool ProjectCommands::confirmDiscard()
     if (!m_document.hasUnsavedChanges())
         return true;
     switch (Dialogs::ask(m_window, QStringLiteral("Сохранить изменения?"))) {
-    case Dialogs::Answer::Yes: return saveProject();
+    case Dialogs::Answer::Yes: return save();
     case Dialogs::Answer::No: return true;
     case Dialogs::Answer::Cancel: return false;
     }
@@ -90,11 +98,26 @@ void ProjectCommands::openProject()
     if (!confirmDiscard())
         return;
     const QString name = Dialogs::openFileName(m_window, kProjectFilter);
-    if (name.isEmpty())
-        return;
+    if (!name.isEmpty())
+        openFile(name);
+}
+
+void ProjectCommands::openProjectFile(const QString& path)
+{
+    if (confirmDiscard())
+        openFile(path);
+}
+
+void ProjectCommands::openFile(const QString& name)
+{
     RunCommand(m_window, [&] {
         std::string bytes;
         if (const auto error = quvo::ReadWholeFile(QFile::encodeName(name).toStdString(), bytes)) {
+            // A file gone since it was listed leaves the list of recent projects.
+            if (!QFileInfo::exists(name)) {
+                ProgramSettings::removeRecentProject(name);
+                emit projectFileUsed(name);
+            }
             Dialogs::error(m_window, Text(*error));
             return;
         }
@@ -105,20 +128,35 @@ void ProjectCommands::openProject()
             return;
         }
         m_document.replace(opened, name);
+        ProgramSettings::addRecentProject(name);
+        emit projectFileUsed(name);
     });
+}
+
+bool ProjectCommands::save()
+{
+    if (m_document.path().isEmpty())
+        return saveProject();
+    return writeProject(m_document.path());
 }
 
 bool ProjectCommands::saveProject()
 {
     const QString chosen = Dialogs::saveFileName(m_window, kProjectFilter);
-    if (chosen.isEmpty())
-        return false;
+    return !chosen.isEmpty() && writeProject(chosen);
+}
+
+bool ProjectCommands::writeProject(const QString& chosen)
+{
     bool saved = false;
     RunCommand(m_window, [&] {
         const std::string path = quvo::ProjectSaveName(QFile::encodeName(chosen).toStdString());
         const QString name = QFile::decodeName(QByteArray::fromStdString(path));
         if (WriteFileOrShowError(m_window, name, quvo::SaveProjectFile(m_document.workspace()))) {
             m_document.markSaved(name);
+            ProgramSettings::addRecentProject(name);
+            emit projectFileUsed(name);
+            emit statusMessage(QStringLiteral("Сохранено: ") + QFileInfo(name).fileName());
             saved = true;
         }
     });
@@ -209,6 +247,7 @@ quvo::ProtocolData ProjectCommands::protocolData(const quvo::CalcRun& run)
         context.fileName = QFileInfo(m_document.path()).fileName().toStdString();
     context.archive = m_archive.stamp(m_document.workspace(), run);
     context.densities = m_document.densityProvenance();
+    FillLabContext(context);
     return quvo::MakeProtocolData(m_document.workspace(), run, context);
 }
 
@@ -220,9 +259,10 @@ void ProjectCommands::exportCsv()
     const QString chosen = Dialogs::saveFileName(m_window, kCsvFilter);
     if (chosen.isEmpty())
         return;
+    const QString name = WithSuffix(chosen, QStringLiteral("csv"));
     RunCommand(m_window, [&] {
-        if (WriteFileOrShowError(m_window, chosen, quvo::ExportCsv(m_document.workspace(), *run)))
-            emit statusMessage(QStringLiteral("Таблица записана: ") + QDir::toNativeSeparators(chosen));
+        if (WriteFileOrShowError(m_window, name, quvo::ExportCsv(m_document.workspace(), *run)))
+            emit statusMessage(QStringLiteral("Таблица записана: ") + QDir::toNativeSeparators(name));
     });
 }
 
@@ -234,10 +274,11 @@ void ProjectCommands::saveProtocolPdf()
     const QString chosen = Dialogs::saveFileName(m_window, kPdfFilter);
     if (chosen.isEmpty())
         return;
+    const QString name = WithSuffix(chosen, QStringLiteral("pdf"));
     RunCommand(m_window, [&] {
         const QByteArray pdf = quvo::ProtocolPdf(protocolData(*run));
-        if (WriteFileOrShowError(m_window, chosen, std::string_view(pdf.constData(), pdf.size())))
-            emit statusMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(chosen));
+        if (WriteFileOrShowError(m_window, name, std::string_view(pdf.constData(), pdf.size())))
+            emit statusMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(name));
     });
 }
 

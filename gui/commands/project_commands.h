@@ -40,8 +40,14 @@ public:
 
 public slots:
     void newProject();
+    // "Открыть ...": the file chosen in the open dialog.
     void openProject();
+    // A file named beforehand ("Последние проекты"): asks about unsaved changes first.
+    void openProjectFile(const QString& path);
+    // "Сохранить": into the project's own file when it has one, else as "Сохранить ...".
     // Returns false when the operator cancelled or the file could not be written.
+    bool save();
+    // "Сохранить ...": into the file chosen in the save dialog (".qdn" added when missing).
     bool saveProject();
     // "Расчет" as its button runs it, messages and all; a completed run goes into the
     // archive. Nothing when a fault stopped it (the error box said why).
@@ -68,6 +74,8 @@ signals:
     void statusMessage(const QString& text);
     // The density the last "Расчет" stopped at, for the window to select.
     void densityToShow(int column, int row);
+    // A project was written to or read from a file; the list of recent projects changed.
+    void projectFileUsed(const QString& path);
 
 private:
     // "Расчет" again for what leaves the program, after the document's own refusals.
@@ -75,6 +83,8 @@ private:
     quvo::ProtocolData protocolData(const quvo::CalcRun& run);
     void record(const quvo::CalcRun& run);
     bool refuseOutput();
+    void openFile(const QString& path);
+    bool writeProject(const QString& chosen);
 
     ProjectDocument& m_document;
     ArchiveRecorder& m_archive;

@@ -29,7 +29,8 @@ public:
     ReaderLink& link() { return m_link; }
     bool acquiring() const { return m_link.acquiring(); }
 
-    // The port "Получить данные" opens; 0 with every run of the program, kept in memory only.
+    // The port "Получить данные" opens: 0 until one is chosen; the main window sets the one
+    // remembered from the last run.
     int portNumber() const { return m_link.portNumber(); }
     void setPortNumber(int portNumber) { m_link.setPortNumber(portNumber); }
 

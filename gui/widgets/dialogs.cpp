@@ -1,9 +1,11 @@
 #include "gui/widgets/dialogs.h"
 
 #include "core/text/error_text.h"
+#include "gui/program_settings.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +20,7 @@ struct Seam {
     QQueue<QString> fileNames;
     QQueue<Dialogs::Answer> answers;
     QQueue<std::optional<QString>> texts;
+    QString offeredFolder;
 };
 
 Seam& seam()
@@ -28,7 +31,16 @@ Seam& seam()
 
 QString answerFileDialog()
 {
+    seam().offeredFolder = ProgramSettings::lastFolder();
     return seam().fileNames.isEmpty() ? QString() : seam().fileNames.dequeue();
+}
+
+// The next file dialog starts where the operator last chose a file, in this run or an earlier one.
+QString rememberFolder(const QString& chosen)
+{
+    if (!chosen.isEmpty())
+        ProgramSettings::setLastFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 
 } // namespace
@@ -97,17 +109,17 @@ std::optional<QString> Dialogs::askText(QWidget* parent, const QString& question
 QString Dialogs::openFileName(QWidget* parent, const QString& filter)
 {
     if (seam().recording)
-        return answerFileDialog();
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+        return rememberFolder(answerFileDialog());
+    return rememberFolder(QFileDialog::getOpenFileName(parent, QString(), ProgramSettings::lastFolder(), filter));
 }
 
 QString Dialogs::saveFileName(QWidget* parent, const QString& filter)
 {
     if (seam().recording)
-        return answerFileDialog();
+        return rememberFolder(answerFileDialog());
     // The program replaces an existing file without asking.
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return rememberFolder(QFileDialog::getSaveFileName(parent, QString(), ProgramSettings::lastFolder(), filter,
+                                                       nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 void Dialogs::startRecording()
@@ -129,6 +141,11 @@ void Dialogs::setNextFileName(const QString& name)
 void Dialogs::setNextAnswer(Answer answer)
 {
     seam().answers.enqueue(answer);
+}
+
+QString Dialogs::offeredFolder()
+{
+    return seam().offeredFolder;
 }
 
 void Dialogs::setNextText(const std::optional<QString>& text)

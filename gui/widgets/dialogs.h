@@ -27,7 +27,8 @@ public:
     // A line of text asked for, with OK and Отмена; nothing when cancelled.
     static std::optional<QString> askText(QWidget* parent, const QString& question);
 
-    // The open and save dialogs with the given filter; an empty name means cancelled.
+    // The open and save dialogs with the given filter; an empty name means cancelled. They
+    // start in the folder a file was last chosen from (remembered between runs).
     static QString openFileName(QWidget* parent, const QString& filter);
     static QString saveFileName(QWidget* parent, const QString& filter);
 
@@ -41,6 +42,7 @@ public:
     static void setNextFileName(const QString& name); // an empty name cancels the dialog
     static void setNextAnswer(Answer answer);          // without one, a question is answered Нет
     static void setNextText(const std::optional<QString>& text); // without one, a text question is cancelled
+    static QString offeredFolder(); // the folder the last file dialog started in
 };
 
 } // namespace quvo::gui

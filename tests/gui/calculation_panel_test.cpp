@@ -134,6 +134,7 @@ void CalculationPanelTest::init()
     m_startDir = QDir::currentPath();
 
     quvo::test::UseTemporaryArchive();
+    quvo::test::ForgetSettings();
     m_frame = std::make_unique<quvo::gui::MainWindow>();
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));

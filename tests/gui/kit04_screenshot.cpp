@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -29,6 +30,8 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quvo");
+    // The picture shows the start-up places, not whatever the user's settings remember.
+    QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); // as in the laboratory
     quvo::gui::Dialogs::startRecording(); // the validity messages must not block
     // A picture is no run of the laboratory's: its "Расчет" goes into a throwaway archive.

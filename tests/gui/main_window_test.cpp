@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,63 @@ Screen screen(const quvo::gui::MainWindow* frame)
 QString visibleText(QString text)
 {
     return text.remove(QLatin1Char('&'));
+}
+
+// The access key a caption marks with "&" (Alt+И ...); empty when it has none.
+QString accessKey(const QString& caption)
+{
+    return QKeySequence::mnemonic(caption).toString(QKeySequence::PortableText);
+}
+
+// "Ras/Go": a control by its child window's name and its own.
+QString ownerName(const QWidget* widget)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (parent->objectName() == "Prop" || parent->objectName() == "Rosp" || parent->objectName() == "Ras")
+            return parent->objectName() + QLatin1Char('/') + widget->objectName();
+    return widget->objectName();
+}
+
+// Whatever takes an access key in one scope, by its caption. Alt+key in the frame reaches
+// the menu bar's titles and the controls of the child windows; inside an open menu, its
+// own items. The dialogs and other windows are scopes of their own and not listed.
+struct KeyScope {
+    QString name;
+    QList<std::pair<QString, QString>> captions; // owner, caption
+};
+
+QList<KeyScope> accessKeyScopes(const quvo::gui::MainWindow* frame)
+{
+    KeyScope window{QStringLiteral("main window"), {}};
+    for (const QAction* title : frame->menuBar()->actions())
+        window.captions.append({QStringLiteral("menu ") + visibleText(title->text()), title->text()});
+    for (QWidget* widget : frame->findChildren<QWidget*>()) {
+        if (widget->window() != frame || widget->objectName().isEmpty())
+            continue;
+        // The tool bar repeats menu items; the hidden reader test controls are never shown.
+        if (widget->parentWidget() == frame || qobject_cast<QToolBar*>(widget->parentWidget())
+            || qobject_cast<QMenuBar*>(widget->parentWidget()))
+            continue;
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+            window.captions.append({ownerName(widget), button->text()});
+        else if (const auto* label = qobject_cast<QLabel*>(widget); label && label->buddy())
+            window.captions.append({ownerName(widget), label->text()});
+        else if (const auto* box = qobject_cast<QGroupBox*>(widget); box && box->title().contains('&'))
+            window.captions.append({ownerName(widget), box->title()});
+    }
+    QList<KeyScope> scopes{window};
+    for (const QMenu* menu : frame->findChildren<QMenu*>()) {
+        // The child windows' own system menus are Qt's.
+        if (menu->objectName().isEmpty())
+            continue;
+        KeyScope items{QStringLiteral("menu ") + menu->objectName(), {}};
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items.captions.append({action->objectName().isEmpty() ? action->text() : action->objectName(),
+                                       action->text()});
+        scopes.append(items);
+    }
+    return scopes;
 }
 
 } // namespace
@@ -175,15 +234,23 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::newRow("Новый") << "N4" << "Новый" << true << false << QKeySequence("Ctrl+N");
         QTest::newRow("Открыть") << "N5" << "Открыть ..." << true << true << QKeySequence("Ctrl+O");
-        QTest::newRow("Сохранить") << "N6" << "Сохранить ..." << true << true << QKeySequence("Ctrl+S");
+        QTest::newRow("Сохранить") << "SaveAction" << "Сохранить" << true << false << QKeySequence("Ctrl+S");
+        QTest::newRow("Сохранить ...") << "N6" << "Сохранить ..." << true << true << QKeySequence("Ctrl+Shift+S");
         QTest::newRow("Экспорт CSV") << "ExportCsvAction" << "Экспорт CSV…" << true << false << QKeySequence();
         QTest::newRow("Протокол (PDF)") << "ProtocolPdfAction" << "Протокол (PDF)…" << true << false << QKeySequence();
         QTest::newRow("Печать") << "PrintAction" << "Печать…" << true << false << QKeySequence("Ctrl+Shift+P");
+        QTest::newRow("Выход") << "ExitAction" << "Выход" << true << false << QKeySequence("Ctrl+Q");
         QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false << QKeySequence();
         QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false << QKeySequence();
+        QTest::newRow("Лаборатория") << "LabAction" << "Лаборатория ..." << true << false << QKeySequence();
         QTest::newRow("Архив") << "ArchiveAction" << "Архив…" << true << false << QKeySequence();
         QTest::newRow("Контроль качества") << "QcAction" << "Контроль качества…" << true << false << QKeySequence();
-        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence("F1");
+        QTest::newRow("Руководство") << "UserGuideAction" << "Руководство пользователя" << true << false
+                                     << QKeySequence("F1");
+        QTest::newRow("О программе") << "N9" << "О программе ..." << true << false << QKeySequence();
+        QTest::newRow("Ctrl+1") << "ShowParametersAction" << "" << true << false << QKeySequence("Ctrl+1");
+        QTest::newRow("Ctrl+2") << "ShowPlateLayoutAction" << "" << true << false << QKeySequence("Ctrl+2");
+        QTest::newRow("Ctrl+3") << "ShowCalculationAction" << "" << true << false << QKeySequence("Ctrl+3");
         QTest::newRow("tool bar Открыть") << "MenuItem3" << "Открыть ..." << true << true << QKeySequence();
         QTest::newRow("tool bar Сохранить") << "MenuItem4" << "Сохранить ..." << true << true << QKeySequence();
     }
@@ -201,23 +268,67 @@ private slots:
         QCOMPARE(!action->icon().isNull(), glyph);
     }
 
-    // Two commands on one key make Qt fire neither: every shortcut must be someone's alone.
+    // Two commands on one key make Qt fire neither: every shortcut must be someone's alone
+    // in its window (a dialog's keys are its own while it has the focus).
     void shortcutsAreUnambiguous()
     {
-        QMap<QString, QString> owners;
-        const auto claim = [&](const QKeySequence& key, const QString& owner) {
+        QMap<std::pair<const QWidget*, QString>, QString> owners;
+        const auto claim = [&](const QWidget* window, const QKeySequence& key, const QString& owner) {
             if (key.isEmpty())
                 return;
-            QVERIFY2(!owners.contains(key.toString()),
-                     qPrintable(key.toString() + ": " + owners.value(key.toString()) + " and " + owner));
-            owners.insert(key.toString(), owner);
+            const std::pair<const QWidget*, QString> place{window, key.toString()};
+            QVERIFY2(!owners.contains(place),
+                     qPrintable(key.toString() + ": " + owners.value(place) + " and " + owner));
+            owners.insert(place, owner);
         };
         for (const QAction* action : m_program.frame()->findChildren<QAction*>())
             // The tool bar repeats menu items; the child windows' own system menus are Qt's.
             if (!action->objectName().isEmpty() && !action->objectName().startsWith("MenuItem"))
-                claim(action->shortcut(), action->objectName());
+                claim(m_program.frame(), action->shortcut(), action->objectName());
         for (const QAbstractButton* button : m_program.frame()->findChildren<QAbstractButton*>())
-            claim(button->shortcut(), button->objectName());
+            claim(button->window(), button->shortcut(), button->objectName());
+    }
+
+    // Alt+key, like a shortcut, does nothing when two captions in one scope claim it.
+    void accessKeysAreUnambiguous()
+    {
+        QStringList clashes;
+        for (const KeyScope& scope : accessKeyScopes(m_program.frame())) {
+            QMap<QString, QString> owners;
+            for (const auto& [owner, caption] : scope.captions) {
+                const QString key = accessKey(caption);
+                if (key.isEmpty())
+                    continue;
+                if (owners.contains(key))
+                    clashes << scope.name + ": " + key + " for " + owners.value(key) + " and " + owner;
+                owners.insert(key, owner);
+            }
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("; ")));
+    }
+
+    // Every menu item, button and captioned field of the main window is reached by Alt and
+    // a letter of its caption; the captions next to the fields name them as their buddies.
+    void everyControlHasAnAccessKey()
+    {
+        const quvo::gui::MainWindow* frame = m_program.frame();
+        QStringList missing;
+        const struct {
+            const QWidget* panel;
+            const char* label;
+        } captioned[] = {
+            {frame->parametersPanel(), "Label1"}, {frame->parametersPanel(), "Label2"},
+            {frame->plateLayoutPanel(), "Label1"}, {frame->plateLayoutPanel(), "Label2"},
+            {frame->plateLayoutPanel(), "Label3"},
+        };
+        for (const auto& [panel, name] : captioned)
+            if (!Component<QLabel>(panel, name)->buddy())
+                missing << ownerName(Component<QLabel>(panel, name)) + " (no buddy)";
+        for (const KeyScope& scope : accessKeyScopes(frame))
+            for (const auto& [owner, caption] : scope.captions)
+                if (accessKey(caption).isEmpty())
+                    missing << scope.name + ": " + owner + " \"" + caption + "\"";
+        QVERIFY2(missing.isEmpty(), qPrintable("No access key: " + missing.join(", ")));
     }
 
     void menuTitlesAndToolBarLook()

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,18 +32,45 @@ inline QString UseTemporaryArchive()
     return path;
 }
 
+// What the program remembers between runs goes, in a test, to a folder of this test
+// program's own: never the user's settings, nor another test program's running beside it.
+// Call before anything reads or writes settings.
+inline void UseTestSettings()
+{
+    static QTemporaryDir folder;
+    static const bool done = [] {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+        return true;
+    }();
+    (void)done;
+    QApplication::setOrganizationName("Quvo");
+    QApplication::setApplicationName("Quvo");
+}
+
+// Every test starts with nothing remembered.
+inline void ForgetSettings()
+{
+    UseTestSettings();
+    QSettings().clear();
+}
+
 class Program final {
 public:
-    // Message boxes and file dialogs are recorded, never shown; numbers use ".".
+    // Message boxes and file dialogs are recorded, never shown; numbers use "."; nothing
+    // is remembered from an earlier program.
     void start()
     {
-        QApplication::setApplicationName("Quvo");
-        QLocale::setDefault(QLocale::c());
-        gui::Dialogs::startRecording();
-        m_archive = UseTemporaryArchive();
-        m_frame = std::make_unique<gui::MainWindow>();
-        m_frame->show();
-        m_exposed = QTest::qWaitForWindowExposed(m_frame.get());
+        ForgetSettings();
+        launch();
+    }
+
+    // A later run of the program: what the last one remembered stays.
+    void restart()
+    {
+        stop();
+        launch();
     }
 
     void stop() { m_frame.reset(); }
@@ -52,6 +81,17 @@ public:
     const QString& archive() const { return m_archive; }
 
 private:
+    void launch()
+    {
+        UseTestSettings();
+        QLocale::setDefault(QLocale::c());
+        gui::Dialogs::startRecording();
+        m_archive = UseTemporaryArchive();
+        m_frame = std::make_unique<gui::MainWindow>();
+        m_frame->show();
+        m_exposed = QTest::qWaitForWindowExposed(m_frame.get());
+    }
+
     QString m_archive;
     std::unique_ptr<gui::MainWindow> m_frame;
     bool m_exposed = false;

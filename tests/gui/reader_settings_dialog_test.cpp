@@ -1,4 +1,5 @@
-// "Настройка ридера": the port number list, accept, cancel and the typed-key filter.
+// "Настройка ридера": the port number list, accept, cancel, typed digits and the port kept
+// for the next run.
 
 #include "tests/gui/program_fixture.h"
 
@@ -51,21 +52,31 @@ private slots:
         QCOMPARE(Component<QPushButton>(m_dialog, "Button2")->text(), QStringLiteral("Отмена"));
     }
 
-    void aNewRunForgetsThePort()
+    // The port chosen is kept for the next run of the program (its first run starts at 0).
+    void aNewRunKeepsThePort()
     {
         m_dialog->listPorts();
         m_port->setCurrentIndex(42);
         Component<QPushButton>(m_dialog, "Button1")->click();
         QCOMPARE(port(), 42);
 
-        m_program.stop();
-        m_program.start();
+        m_program.restart();
         QVERIFY(m_program.exposed());
         m_dialog = m_program.frame()->readerSettingsDialog();
         m_port = Component<QComboBox>(m_dialog, "PortN");
-        QCOMPARE(port(), 0);
+        QCOMPARE(port(), 42);
         m_dialog->listPorts();
-        QCOMPARE(m_port->currentText(), QStringLiteral("0"));
+        QCOMPARE(m_port->currentText(), QStringLiteral("42"));
+    }
+
+    void cancelRemembersNothing()
+    {
+        m_dialog->listPorts();
+        m_port->setCurrentIndex(9);
+        Component<QPushButton>(m_dialog, "Button2")->click();
+        m_program.restart();
+        QVERIFY(m_program.exposed());
+        QCOMPARE(port(), 0);
     }
 
     void showingListsTheNumbers0To255()
@@ -118,20 +129,42 @@ private slots:
         QCOMPARE(m_port->currentText(), QStringLiteral("7"));
     }
 
-    void typedCharactersAreDiscarded_data()
+    // Digits are typed into the field (over the selected number); anything else, and a
+    // number past 255, is refused key by key.
+    void typedPortNumbers_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("digits") << "12";
-        QTest::newRow("letters") << "ab";
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("accepted");
+        QTest::newRow("one digit") << "3" << "3" << 3;
+        QTest::newRow("two digits") << "12" << "12" << 12;
+        QTest::newRow("the last port") << "255" << "255" << 255;
+        QTest::newRow("one past it") << "256" << "25" << 25;
+        QTest::newRow("letters") << "ab" << "0" << 0;
+        QTest::newRow("digits among letters") << "1a7" << "17" << 17;
+        QTest::newRow("a minus sign") << "-4" << "4" << 4;
     }
-    void typedCharactersAreDiscarded()
+    void typedPortNumbers()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, accepted);
         m_dialog->listPorts();
-        QTest::keyClicks(m_port, typed);
+        m_port->lineEdit()->selectAll();
         QTest::keyClicks(m_port->lineEdit(), typed);
+        QCOMPARE(m_port->currentText(), shown);
+        Component<QPushButton>(m_dialog, "Button1")->click();
+        QCOMPARE(port(), accepted);
+        QVERIFY(Dialogs::takeShown().isEmpty());
+    }
+
+    void backspaceEditsTheNumber()
+    {
+        setPort(17);
+        m_dialog->listPorts();
+        m_port->lineEdit()->end(false);
         QTest::keyClick(m_port->lineEdit(), Qt::Key_Backspace);
-        QCOMPARE(m_port->currentText(), QStringLiteral("0"));
+        QCOMPARE(m_port->currentText(), QStringLiteral("1"));
     }
 
     void deleteKeyEmptiesTheTextAndAcceptShowsTheError()

@@ -222,6 +222,40 @@ private slots:
         QVERIFY(!QFile::exists(m_folder->filePath("missing/out")));
     }
 
+    // A name chosen without an extension gets the one of its kind; one with any extension
+    // keeps it.
+    void savedNamesGetTheirExtension_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CSV, no extension") << "ExportCsvAction" << "plate" << "plate.csv";
+        QTest::newRow("CSV, .csv") << "ExportCsvAction" << "plate.csv" << "plate.csv";
+        QTest::newRow("CSV, another extension") << "ExportCsvAction" << "plate.txt" << "plate.txt";
+        QTest::newRow("CSV, dotted folder") << "ExportCsvAction" << "v1.2/plate" << "v1.2/plate.csv";
+        QTest::newRow("PDF, no extension") << "ProtocolPdfAction" << "protocol" << "protocol.pdf";
+        QTest::newRow("PDF, .pdf") << "ProtocolPdfAction" << "protocol.pdf" << "protocol.pdf";
+        QTest::newRow("PDF, capitals") << "ProtocolPdfAction" << "protocol.PDF" << "protocol.PDF";
+        QTest::newRow("PDF, dotted folder") << "ProtocolPdfAction" << "v1.2/protocol" << "v1.2/protocol.pdf";
+    }
+    void savedNamesGetTheirExtension()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QVERIFY(QDir(m_folder->path()).mkdir("v1.2"));
+        setKit01Densities();
+        Dialogs::setNextFileName(m_folder->filePath(chosen));
+
+        trigger(action.toLatin1().constData());
+
+        QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(!readFile(m_folder->filePath(written)).isEmpty());
+        if (chosen != written)
+            QVERIFY(!QFile::exists(m_folder->filePath(chosen)));
+        QVERIFY(statusText().endsWith(QDir::toNativeSeparators(m_folder->filePath(written))));
+    }
+
 private:
     // Every density kit 01's start-up map uses (A1..D2), with "." as the program's separator.
     void setKit01Densities() const
