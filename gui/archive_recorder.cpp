@@ -200,7 +200,7 @@ std::optional<quvo::ArchiveStamp> ArchiveRecorder::stamp(const quvo::Workspace& 
                                                   quvo::CalcJsonText(workspace.parameters.kitText, run, workspace.calculation));
         if (!stored)
             return std::nullopt;
-        return quvo::ArchiveStamp{std::to_string(stored->summary.run), stored->hash};
+        return quvo::ArchiveStamp{std::to_string(stored->summary.run), stored->hash, stored->summary.facts.at};
     } catch (const quvo::ArchiveError&) {
         return std::nullopt;
     }

@@ -7,12 +7,9 @@ namespace quvo::gui {
 
 void FillLabContext(quvo::ProtocolContext& context)
 {
-    // Nothing to fill yet: ProtocolContext has no place for the lab. Once it has, this
-    // becomes, with the field names it gets:
-    //     const ProgramSettings::Lab lab = ProgramSettings::lab();
-    //     context.labName = lab.name.toStdString();
-    //     context.labAddress = lab.address.toStdString();
-    (void)context;
+    const ProgramSettings::Lab lab = ProgramSettings::lab();
+    context.labName = lab.name.toStdString();
+    context.labAddress = lab.address.toStdString();
 }
 
 } // namespace quvo::gui

@@ -1,5 +1,6 @@
 #include "gui/commands/project_commands.h"
 
+#include "core/archive/run_query.h"
 #include "core/calc/calculation.h"
 #include "core/export/csv_export.h"
 #include "core/export/used_wells.h"
@@ -247,6 +248,12 @@ quvo::ProtocolData ProjectCommands::protocolData(const quvo::CalcRun& run)
         context.fileName = QFileInfo(m_document.path()).fileName().toStdString();
     context.archive = m_archive.stamp(m_document.workspace(), run);
     context.densities = m_document.densityProvenance();
+    // The calculation shown ran just now ("Расчет" runs again for what leaves the program);
+    // an archived plate shows the time the archive keeps for it.
+    quvo::LocalDateTime calculated = quvo::CurrentLocalDateTime();
+    if (context.archive)
+        calculated = quvo::ParseArchiveTime(context.archive->at).value_or(calculated);
+    context.calculatedAt = quvo::ProtocolTimeText(calculated, quvo::SystemDateTimeFormats());
     FillLabContext(context);
     return quvo::MakeProtocolData(m_document.workspace(), run, context);
 }

@@ -3,6 +3,8 @@
 
 #include "tests/gui/program_fixture.h"
 
+#include "gui/program_settings.h"
+
 #include "core/calc/calculation.h"
 #include "core/export/csv_export.h"
 #include "gui/calculation_panel.h"
@@ -107,6 +109,7 @@ private slots:
     {
         setKit01Densities();
         m_program.frame()->document().typeDensity(2, 4, "0.8"); // by hand: no reading behind it
+        quvo::gui::ProgramSettings::setLab({QStringLiteral("Ветлаборатория №3"), QStringLiteral("г. Тверь, ул. Полевая, 5")});
         m_program.frame()->commands().calculate();
         Dialogs::takeShown();
         Dialogs::setNextFileName(m_folder->filePath("plate.qdn"));
@@ -126,6 +129,10 @@ private slots:
         // Its "Расчет" went into the archive: the page names the run.
         QVERIFY2(text.contains(QStringLiteral("Архив: запуск 1, SHA-256 ")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Оптические плотности: введены вручную")), qPrintable(text));
+        // The lab from its settings at the top, and when the run shown was calculated.
+        for (const QString& expected : {QStringLiteral("Ветлаборатория №3"), QStringLiteral("г. Тверь, ул. Полевая, 5"),
+                                        QStringLiteral("Время расчета:")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));
         QCOMPARE(statusText(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
     }
 
