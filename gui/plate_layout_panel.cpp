@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <utility>
@@ -93,15 +94,22 @@ void PlateLayoutPanel::createSampleList()
     deleteSampleButton->setGeometry(200, 46, 22, 22);
     connect(deleteSampleButton, &QPushButton::clicked, this, &PlateLayoutPanel::deleteSample);
 
-    m_unplaced = new QLabel(samplesBox);
+    // A long list of samples that did not fit scrolls rather than run off the box.
+    m_unplacedArea = new QScrollArea(samplesBox);
+    m_unplacedArea->setObjectName("UnplacedArea");
+    m_unplacedArea->setFrameShape(QFrame::NoFrame);
+    m_unplacedArea->setWidgetResizable(true);
+    m_unplacedArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_unplacedArea->setGeometry(6, 300, 214, 64);
+    m_unplacedArea->hide();
+    m_unplaced = new QLabel;
     m_unplaced->setObjectName("Unplaced");
     m_unplaced->setWordWrap(true);
     m_unplaced->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_unplaced->setGeometry(6, 300, 214, 64);
+    m_unplacedArea->setWidget(m_unplaced);
     QPalette warning = m_unplaced->palette();
     warning.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_unplaced->setPalette(warning);
-    m_unplaced->hide();
 
     auto* sampleMenu = new QMenu(this);
     sampleMenu->setObjectName("PopupMenu1");
@@ -286,7 +294,8 @@ void PlateLayoutPanel::showUnplaced(const QString& text)
 {
     // The list gives way to the note while there is one, so neither hides the other.
     m_unplaced->setText(text);
-    m_unplaced->setVisible(!text.isEmpty());
+    m_unplaced->setToolTip(text);
+    m_unplacedArea->setVisible(!text.isEmpty());
     m_samples->resize(m_samples->width(), text.isEmpty() ? 344 : 276);
 }
 

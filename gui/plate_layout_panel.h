@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QScrollArea;
 
 namespace quvo::gui {
 
@@ -65,7 +66,8 @@ private:
     QRadioButton* m_serum = nullptr; // "Сыворотка"
     QComboBox* m_replicates = nullptr;
     QComboBox* m_controlCount = nullptr;
-    QLabel* m_unplaced = nullptr; // under the sample list while samples did not fit
+    QScrollArea* m_unplacedArea = nullptr; // under the sample list while samples did not fit
+    QLabel* m_unplaced = nullptr;
 };
 
 } // namespace quvo::gui

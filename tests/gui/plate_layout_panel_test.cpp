@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using quvo::gui::Dialogs;
@@ -313,7 +315,8 @@ private slots:
         QCOMPARE(status->currentMessage(), expected);
         QCOMPARE(note->text(), expected);
         QVERIFY(note->isVisible());
-        QVERIFY(!note->geometry().intersects(m_samples->geometry()));
+        auto* area = Component<QScrollArea>(m_rosp, "UnplacedArea");
+        QVERIFY(!area->geometry().intersects(m_samples->geometry()));
         QVERIFY(m_program.frame()->document().workspace().calculation.results == quvo::MakeEmptyDataGrid());
         QVERIFY(m_program.frame()->document().workspace().calculation.messages.empty());
 
@@ -321,6 +324,25 @@ private slots:
         Component<QPushButton>(m_rosp, "Button1")->click();
         QCOMPARE(status->currentMessage(), QString());
         QVERIFY(!note->isVisible());
+    }
+
+    // However many samples did not fit, each is named and can be scrolled to.
+    void longListOfUnplacedSamplesScrolls()
+    {
+        quvo::PlateLayout layout = m_program.frame()->document().workspace().layout;
+        layout.samples.rows.clear();
+        for (int sample = 1; sample <= 30; ++sample)
+            layout.samples.rows.push_back({std::to_string(sample), "Корова " + std::to_string(sample), "9"});
+        m_program.frame()->document().setLayout(layout);
+        Component<QPushButton>(m_rosp, "Button1")->click();
+
+        auto* area = Component<QScrollArea>(m_rosp, "UnplacedArea");
+        auto* note = Component<QLabel>(m_rosp, "Unplaced");
+        QVERIFY(area->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("30. Корова 30")));
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(!area->geometry().intersects(m_samples->geometry()));
+        QVERIFY(area->geometry().bottom() < m_samples->parentWidget()->height());
     }
 
     void fillStoppedByABadCountShowsTheErrorAndKeepsEarlierRows()
