@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 namespace quvo {
 struct ProtocolData;
 struct QcChart;
+class RunStore;
 } // namespace quvo
 
 namespace quvo::cli {
@@ -37,6 +39,10 @@ struct Context {
     // Asked instead of drawing when this program cannot draw: hands the whole command line
     // to the program that can and returns only when that fails, with the exit status.
     std::function<int()> drawElsewhere{};
+    // Opens a server archive's URI ("postgresql://…"): only the programs built with libpq
+    // have it; quvo-cli hands a command line that names a server to the one that does.
+    // Throws ArchiveError.
+    std::function<std::unique_ptr<RunStore>(const std::string& uri)> openServerArchive{};
 };
 
 using Arguments = std::vector<std::string>;
@@ -50,6 +56,11 @@ int RunExport(const Context& context, const Arguments& arguments);
 int RunImportSamples(const Context& context, const Arguments& arguments);
 // The archive's quality control (only in a build with the run archive).
 int RunQc(const Context& context, const Arguments& arguments);
+
+// Whether the command works on a server archive: an archive option (--archive, or --to of
+// archive-copy) that is a server's URI, or none and $QUVO_ARCHIVE one. Such a command line
+// goes to the program that links libpq.
+bool NamesServerArchive(std::string_view command, const Arguments& arguments);
 
 // The command of that name run on the arguments; none when there is no such command.
 std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments);

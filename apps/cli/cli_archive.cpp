@@ -1,6 +1,7 @@
 #include "apps/cli/cli_archive.h"
 #include "apps/cli/cli_support.h"
 
+#include "core/archive/archive_address.h"
 #include "core/archive/run_query.h"
 #include "core/archive/run_record.h"
 #include "core/calc/calc_json.h"
@@ -17,10 +18,17 @@
 
 namespace quvo::cli {
 
+std::unique_ptr<RunStore> OpenArchiveAt(const Context& context, const std::string& location)
+{
+    if (IsServerArchive(location) && context.openServerArchive)
+        return context.openServerArchive(location);
+    return OpenRunStore(location);
+}
+
 std::unique_ptr<RunStore> OpenArchive(const Context& context, const std::optional<std::string>& option)
 {
     try {
-        return OpenRunStore(ArchivePath(option));
+        return OpenArchiveAt(context, ArchivePath(option));
     } catch (const ArchiveError& error) {
         context.err << "quvo-cli: " << error.what() << "\n";
         return nullptr;
@@ -34,9 +42,9 @@ std::optional<ArchiveStamp> FindArchiveStamp(const Context& context, const std::
         const std::string path = ArchivePath(option);
         // Printing a protocol creates no archive.
         std::error_code error;
-        if (!std::filesystem::exists(path, error))
+        if (!IsServerArchive(path) && !std::filesystem::exists(path, error))
             return std::nullopt;
-        const auto store = OpenRunStore(path);
+        const auto store = OpenArchiveAt(context, path);
         const auto stored = store->findByContent(SaveProjectFile(workspace),
                                                  CalcJsonText(workspace.parameters.kitText, run, workspace.calculation));
         if (!stored)
@@ -94,15 +102,20 @@ int VerifyArchive(const Context& context, const CommandLine& line)
     const auto expected = line.option("expect") ? EntryHash(*line.option("expect")) : std::nullopt;
     ChainCheck check;
     bool held = true;
+    std::int64_t waiting = 0;
     try {
         check = store->verify();
         // A chain that verifies may still be short: entries after the one noted were removed.
         if (expected && !check.firstBroken)
             held = store->holdsEntry(*expected);
+        waiting = store->waitingRuns();
     } catch (const ArchiveError& error) {
         return ArchiveFailure(context, error);
     }
     context.out << "runs " << check.runs << "\nhead " << (check.headHash.empty() ? "-" : check.headHash) << "\n";
+    // A server's archive: the runs of this workstation that wait to go in.
+    if (IsServerArchive(ArchivePath(line.option("archive"))))
+        context.out << "outbox " << waiting << "\n";
     context.out.flush();
     if (check.firstBroken)
         return CommandError(context, "архив изменен после записи, начиная с запуска "
@@ -202,11 +215,16 @@ int Runs(const Context& context, const CommandLine& line)
     if (!store)
         return kExitUsage;
     std::vector<RunSummary> runs;
+    std::int64_t waiting = 0;
     try {
         runs = store->runs(filter);
+        waiting = store->waitingRuns();
     } catch (const ArchiveError& error) {
         return ArchiveFailure(context, error);
     }
+    if (waiting > 0)
+        context.err << "quvo-cli: в очереди к архиву ждут запуски этого места: " << waiting
+                    << " (их передаст следующая запись или quvo-cli archive-sync)\n";
     using Json = nlohmann::ordered_json;
     Json list = Json::array();
     for (const RunSummary& run : runs) {

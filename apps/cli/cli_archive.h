@@ -12,6 +12,10 @@
 
 namespace quvo::cli {
 
+// The archive at the location (ArchivePath's): a server's through context.openServerArchive,
+// a file's through OpenRunStore. Throws ArchiveError.
+std::unique_ptr<RunStore> OpenArchiveAt(const Context& context, const std::string& location);
+
 // The archive named by --archive (else $QUVO_ARCHIVE, else the user's default), created on
 // first use. On failure prints the path and the reason and returns nothing: the command
 // then ends with kExitUsage.

@@ -45,7 +45,7 @@ int ServeArchive(const Context& context, const CommandLine& line)
         std::string answer;
         try {
             if (!store)
-                store = OpenRunStore(ArchivePath(line.option("archive")));
+                store = OpenArchiveAt(context, ArchivePath(line.option("archive")));
             answer = ServeRunStoreRequest(*store, request);
         } catch (const ArchiveError& error) {
             store.reset();

@@ -68,7 +68,11 @@ int Record(const Context& context, const CommandLine& line, Workspace& workspace
         context.err << "quvo-cli: " << error.what() << "\n";
         return kExitUsage;
     }
-    context.out << outcome.run << (outcome.added ? "" : " (already archived)") << "\n";
+    // The server out of reach: the run waits in this workstation's outbox.
+    if (outcome.queued)
+        context.out << "queued " << *outcome.queued << "\n";
+    else
+        context.out << outcome.run << (outcome.added ? "" : " (already archived)") << "\n";
     context.out.flush();
     return kExitOk;
 }

@@ -1,11 +1,14 @@
 #include "apps/cli/cli_support.h"
 
-#include "platform/files/file_io.h"
+#include "core/archive/archive_address.h"
 #include "core/kits/kit.h"
 #include "core/plate/layout_match.h"
 #include "core/project/project_file.h"
+#include "platform/files/file_io.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <ostream>
 
 namespace quvo::cli {
@@ -158,6 +161,26 @@ int RunImportSamples(const Context& context, const Arguments& arguments)
     return RunCommand(ImportSamplesCommand(), context, arguments);
 }
 
+bool NamesServerArchive(std::string_view command, const Arguments& arguments)
+{
+    constexpr std::array<std::string_view, 9> kArchiveCommands{
+        "record", "runs", "verify-archive", "exclude", "include", "qc", "archive-serve", "archive-sync", "archive-copy"};
+    if (std::find(kArchiveCommands.begin(), kArchiveCommands.end(), command) == kArchiveCommands.end())
+        return false;
+    bool named = false;
+    for (const std::string& argument : arguments) {
+        for (const std::string_view option : {"--archive=", "--to="}) {
+            if (!std::string_view(argument).starts_with(option))
+                continue;
+            if (IsServerArchive(std::string_view(argument).substr(option.size())))
+                return true;
+            named = named || option == "--archive=";
+        }
+    }
+    const char* environment = std::getenv("QUVO_ARCHIVE");
+    return !named && command != "archive-copy" && environment && IsServerArchive(environment);
+}
+
 std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments)
 {
     for (const CommandSpec* command : {&FillCommand(), &CalcCommand(), &ReportCommand(), &ReadCommand(),
@@ -166,7 +189,8 @@ std::optional<int> RunNamedCommand(std::string_view name, const Context& context
             return RunCommand(*command, context, arguments);
 #ifdef QUVO_CLI_HAS_ARCHIVE
     for (const CommandSpec* command : {&RecordCommand(), &VerifyArchiveCommand(), &ExcludeCommand(), &IncludeCommand(),
-                                       &RunsCommand(), &ArchiveServeCommand()})
+                                       &RunsCommand(), &ArchiveServeCommand(), &ArchiveSyncCommand(),
+                                       &ArchiveCopyCommand()})
         if (command->name == name)
             return RunCommand(*command, context, arguments);
     if (name == QcCommand().name)
@@ -174,7 +198,8 @@ std::optional<int> RunNamedCommand(std::string_view name, const Context& context
 #endif
     // Commands of the full build that this one lacks (the Windows build has no run archive:
     // no SQLite or OpenSSL there): named, so that nobody takes them for a typing error.
-    for (const std::string_view missing : {"record", "runs", "verify-archive", "exclude", "include", "qc", "archive-serve"})
+    for (const std::string_view missing : {"record", "runs", "verify-archive", "exclude", "include", "qc", "archive-serve",
+                                           "archive-sync", "archive-copy"})
         if (missing == name) {
             context.err << "quvo-cli: " << name << ": this build has no run archive (it was built without SQLite and OpenSSL)\n";
             return kExitUsage;

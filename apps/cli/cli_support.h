@@ -95,6 +95,8 @@ const CommandSpec& ExcludeCommand();
 const CommandSpec& IncludeCommand();
 const CommandSpec& RunsCommand();
 const CommandSpec& ArchiveServeCommand();
+const CommandSpec& ArchiveSyncCommand();
+const CommandSpec& ArchiveCopyCommand();
 const CommandSpec& QcCommand();
 
 } // namespace quvo::cli

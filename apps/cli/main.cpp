@@ -1,6 +1,9 @@
 #include "apps/cli/cli.h"
 #include "platform/locale/system_locale.h"
 #include "platform/process/sibling_program.h"
+#ifdef QUVO_CLI_SERVES_SERVER_ARCHIVE
+#include "platform/store/server_archive_location.h"
+#endif
 #ifdef QUVO_CLI_DRAWS
 #include "apps/cli/cli_protocol_pdf.h"
 #include "apps/cli/cli_qc_chart.h"
@@ -159,6 +162,16 @@ int main(int argc, char* argv[])
         std::cerr << "quvo-cli: " << failure << "\n";
         return static_cast<int>(quvo::cli::kExitUsage);
     };
+#endif
+#ifdef QUVO_CLI_SERVES_SERVER_ARCHIVE
+    context.openServerArchive = [](const std::string& uri) { return quvo::OpenAnyRunStore(uri); };
+#elif defined(QUVO_CLI_SERVER_PROGRAM)
+    // A server's archive goes on in the program that links libpq, with this command line.
+    if (quvo::cli::NamesServerArchive(name, arguments)) {
+        const std::string failure = quvo::ExecSiblingProgram(QUVO_CLI_SERVER_PROGRAM, argv);
+        std::cerr << "quvo-cli: " << failure << "\n";
+        return quvo::cli::kExitUsage;
+    }
 #endif
     if (const auto status = quvo::cli::RunNamedCommand(name, context, arguments))
         return *status;

@@ -43,10 +43,12 @@ private:
 std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run, std::string_view contentHash,
                           std::string_view previousHash)
 {
-    const bool withProvenance = kind == RunEntryKind::WithProvenance;
+    const bool withProvenance = kind != RunEntryKind::BeforeProvenance;
     const RunFacts& facts = run.facts;
     EntryWriter entry;
-    entry.field(withProvenance ? "quvo-archive-run-2" : "quvo-archive-run-1");
+    entry.field(kind == RunEntryKind::Copied           ? "quvo-archive-run-3"
+                : kind == RunEntryKind::WithProvenance ? "quvo-archive-run-2"
+                                                       : "quvo-archive-run-1");
     entry.number(id);
     entry.field(facts.at);
     entry.number(facts.kit);
@@ -63,9 +65,20 @@ std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run,
         entry.list(run.densities.corrected);
     }
     entry.field(run.densities.transcript);
+    if (kind == RunEntryKind::Copied) {
+        const CopiedFrom origin = run.copiedFrom.value_or(CopiedFrom{});
+        entry.field(origin.archiveHead);
+        entry.number(origin.run);
+        entry.field(origin.hash);
+    }
     entry.field(contentHash);
     entry.field(previousHash);
     return entry.take();
+}
+
+RunEntryKind EntryKindFor(const NewRun& run)
+{
+    return run.copiedFrom ? RunEntryKind::Copied : kCurrentRunEntryKind;
 }
 
 namespace {
@@ -94,6 +107,19 @@ std::string InclusionEntryBytes(std::int64_t run, std::string_view reason, std::
                                 std::string_view previousHash)
 {
     return QcChangeBytes("quvo-archive-inclusion-1", run, reason, at, previousHash);
+}
+
+std::string OutboxEntryBytes(std::int64_t id, std::string_view server, std::string_view queuedAt,
+                             std::string_view run, std::string_view previousHash)
+{
+    EntryWriter entry;
+    entry.field("quvo-outbox-1");
+    entry.number(id);
+    entry.field(server);
+    entry.field(queuedAt);
+    entry.field(run);
+    entry.field(previousHash);
+    return entry.take();
 }
 
 std::string ContentBytes(std::string_view project, std::string_view calcJson)

@@ -22,10 +22,13 @@ namespace quvo {
 // A run entry has two kinds. Kind 1 ("quvo-archive-run-1") was written before the archive
 // kept where the densities came from: it covers the facts, the files and the transcript,
 // and its runs read as DensitySource::Unknown. Kind 2 ("quvo-archive-run-2") covers the
-// density source and the corrected wells too. Entries keep the kind they were written
-// with, so an archive's old hashes verify unchanged.
-enum class RunEntryKind { BeforeProvenance = 1, WithProvenance = 2 };
+// density source and the corrected wells too. Kind 3 ("quvo-archive-run-3") is a run
+// copied from another archive: kind 2 and where it was first recorded (CopiedFrom). Entries
+// keep the kind they were written with, so an archive's old hashes verify unchanged.
+enum class RunEntryKind { BeforeProvenance = 1, WithProvenance = 2, Copied = 3 };
 inline constexpr RunEntryKind kCurrentRunEntryKind = RunEntryKind::WithProvenance;
+// The kind a run is written with now: Copied when it was copied, else the current one.
+RunEntryKind EntryKindFor(const NewRun& run);
 
 std::string RunEntryBytes(RunEntryKind kind, std::int64_t id, const NewRun& run, std::string_view contentHash,
                           std::string_view previousHash);
@@ -35,6 +38,12 @@ std::string ExclusionEntryBytes(std::int64_t run, std::string_view reason, std::
                                 std::string_view previousHash);
 std::string InclusionEntryBytes(std::int64_t run, std::string_view reason, std::string_view at,
                                 std::string_view previousHash);
+
+// An outbox entry ("quvo-outbox-1"): a run kept on this workstation while its server
+// archive was out of reach, as EncodeNewRun's bytes, for the server named. Entries chain
+// like the archive's, so that one changed before delivery is noticed.
+std::string OutboxEntryBytes(std::int64_t id, std::string_view server, std::string_view queuedAt,
+                             std::string_view run, std::string_view previousHash);
 
 // What makes two runs the same content: the project's bytes and the calculation's JSON.
 std::string ContentBytes(std::string_view project, std::string_view calcJson);

@@ -14,9 +14,17 @@ namespace quvo {
 
 // An archive that cannot be opened, read or written; the message names the path and the
 // reason. Callers show it (the desktop program in its status bar; quvo-cli exits 2).
-class ArchiveError final : public std::runtime_error {
+class ArchiveError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A server archive that cannot be reached now (no answer, the connection refused or lost,
+// the server starting up or shutting down): what a local outbox stands in for. A refused
+// login, a missing right or a newer schema is an ArchiveError, never this.
+class ArchiveUnreachable final : public ArchiveError {
+public:
+    using ArchiveError::ArchiveError;
 };
 
 // What the archive knows of a run beside its files: what a listing shows, a filter
@@ -34,6 +42,17 @@ struct RunFacts {
     friend bool operator==(const RunFacts&, const RunFacts&) = default;
 };
 
+// Where a run copied from another archive (a workstation's file into the lab's shared
+// archive) was first recorded: that archive's head when it was copied, the run's id and
+// its entry's hash there, as protocols printed before the copy name it.
+struct CopiedFrom {
+    std::string archiveHead;
+    std::int64_t run = 0;
+    std::string hash;
+
+    friend bool operator==(const CopiedFrom&, const CopiedFrom&) = default;
+};
+
 // What one finished plate puts into the archive.
 struct NewRun {
     RunFacts facts;
@@ -42,11 +61,18 @@ struct NewRun {
     // Where the densities came from; the transcript is the acquisition's behind them, or
     // empty when none is.
     DensityProvenance densities;
+    // Present only for a run copied from another archive.
+    std::optional<CopiedFrom> copiedFrom;
 };
 struct RecordOutcome {
     std::int64_t run = 0;
     bool added = true; // false: the same content was stored before as `run`
     std::string hash;  // the run's SHA-256 in the chain, lower-case hex
+    // A server archive out of reach: the run waits in the local outbox as this entry (run
+    // and hash are then empty) and goes in with the next record or an archive-sync.
+    std::optional<std::int64_t> queued;
+    // The runs that wait in the outbox for this archive after the call.
+    std::int64_t waiting = 0;
 };
 
 enum class ExcludeOutcome {
@@ -101,6 +127,16 @@ struct RunFilter {
     bool includeExcluded = true;
 };
 
+// A change of a run's quality-control state, as the chain holds it.
+struct QcChange {
+    std::int64_t run = 0;
+    bool exclude = true; // false: the exclusion before it withdrawn
+    std::string at;
+    std::string reason;
+
+    friend bool operator==(const QcChange&, const QcChange&) = default;
+};
+
 // The chain's newest entry and the runs it holds: what an operator notes down to show
 // later, with verify-archive --expect, that nothing after it was removed.
 struct ArchiveHead {
@@ -145,6 +181,17 @@ public:
     // Whether the chain holds an entry (a run, an exclusion, its withdrawal) with this hash,
     // lower-case hex: a head noted earlier or a protocol's run hash still there.
     virtual bool holdsEntry(const std::string& hash) const = 0;
+    // Every exclusion and withdrawal, in the chain's order.
+    virtual std::vector<QcChange> qcChanges() const = 0;
+    // The runs recorded while the archive was out of reach that still wait in the local
+    // outbox for it; always 0 for an archive that is a file here.
+    virtual std::int64_t waitingRuns() const { return 0; }
+    // Delivers the runs waiting in the outbox, oldest first, each with its recorded time.
+    struct Delivery {
+        std::int64_t delivered = 0;
+        std::int64_t waiting = 0; // left in the outbox
+    };
+    virtual Delivery deliverWaiting() { return {}; }
 };
 
 } // namespace quvo

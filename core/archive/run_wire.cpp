@@ -212,6 +212,34 @@ RunFilter ReadFilter(WireReader& in)
     return filter;
 }
 
+void Write(WireWriter& out, const NewRun& run)
+{
+    Write(out, run.facts);
+    out.text(run.project).text(run.calcJson).text(DensitySourceKey(run.densities.source));
+    out.list(run.densities.corrected).text(run.densities.transcript).flag(run.copiedFrom.has_value());
+    if (run.copiedFrom)
+        out.text(run.copiedFrom->archiveHead).number(run.copiedFrom->run).text(run.copiedFrom->hash);
+}
+
+NewRun ReadNewRun(WireReader& in)
+{
+    NewRun run;
+    run.facts = ReadFacts(in);
+    run.project = in.text();
+    run.calcJson = in.text();
+    run.densities.source = ReadSource(in);
+    run.densities.corrected = in.list();
+    run.densities.transcript = in.text();
+    if (in.flag()) {
+        CopiedFrom origin;
+        origin.archiveHead = in.text();
+        origin.run = in.number();
+        origin.hash = in.text();
+        run.copiedFrom = std::move(origin);
+    }
+    return run;
+}
+
 // The requests, by the name of the call they stand for.
 constexpr std::string_view kRecord = "record";
 constexpr std::string_view kExclude = "exclude";
@@ -223,9 +251,13 @@ constexpr std::string_view kRun = "run";
 constexpr std::string_view kFind = "find";
 constexpr std::string_view kFigures = "figures";
 constexpr std::string_view kVerify = "verify";
+constexpr std::string_view kQcChanges = "qc-changes";
+constexpr std::string_view kWaiting = "waiting";
+constexpr std::string_view kDeliver = "deliver";
 
 constexpr std::string_view kOk = "ok";
 constexpr std::string_view kError = "error";
+constexpr std::string_view kUnreachable = "unreachable";
 
 std::string Answer(RunStore& store, WireReader& in)
 {
@@ -233,15 +265,9 @@ std::string Answer(RunStore& store, WireReader& in)
     WireWriter out;
     out.text(kOk);
     if (call == kRecord) {
-        NewRun run;
-        run.facts = ReadFacts(in);
-        run.project = in.text();
-        run.calcJson = in.text();
-        run.densities.source = ReadSource(in);
-        run.densities.corrected = in.list();
-        run.densities.transcript = in.text();
-        const RecordOutcome outcome = store.record(run);
-        out.number(outcome.run).flag(outcome.added).text(outcome.hash);
+        const RecordOutcome outcome = store.record(ReadNewRun(in));
+        out.number(outcome.run).flag(outcome.added).text(outcome.hash).optionalNumber(outcome.queued);
+        out.number(outcome.waiting);
     } else if (call == kExclude || call == kInclude) {
         const std::int64_t run = in.number();
         const std::string reason = in.text();
@@ -278,6 +304,16 @@ std::string Answer(RunStore& store, WireReader& in)
     } else if (call == kVerify) {
         const ChainCheck check = store.verify();
         out.number(check.runs).text(check.headHash).optionalNumber(check.firstBroken).text(check.brokenDetail);
+    } else if (call == kQcChanges) {
+        const std::vector<QcChange> changes = store.qcChanges();
+        out.number(static_cast<std::int64_t>(changes.size()));
+        for (const QcChange& change : changes)
+            out.number(change.run).flag(change.exclude).text(change.at).text(change.reason);
+    } else if (call == kWaiting) {
+        out.number(store.waitingRuns());
+    } else if (call == kDeliver) {
+        const RunStore::Delivery delivery = store.deliverWaiting();
+        out.number(delivery.delivered).number(delivery.waiting);
     } else {
         WireReader::fail();
     }
@@ -295,14 +331,14 @@ public:
     {
         WireWriter request;
         request.text(kRecord);
-        Write(request, run.facts);
-        request.text(run.project).text(run.calcJson).text(DensitySourceKey(run.densities.source));
-        request.list(run.densities.corrected).text(run.densities.transcript);
+        Write(request, run);
         WireReader in = call(request);
         RecordOutcome outcome;
         outcome.run = in.number();
         outcome.added = in.flag();
         outcome.hash = in.text();
+        outcome.queued = in.optionalNumber();
+        outcome.waiting = in.number();
         return outcome;
     }
 
@@ -403,6 +439,40 @@ public:
         return check;
     }
 
+    std::vector<QcChange> qcChanges() const override
+    {
+        WireWriter request;
+        request.text(kQcChanges);
+        WireReader in = call(request);
+        std::vector<QcChange> changes(count(in));
+        for (QcChange& change : changes) {
+            change.run = in.number();
+            change.exclude = in.flag();
+            change.at = in.text();
+            change.reason = in.text();
+        }
+        return changes;
+    }
+
+    std::int64_t waitingRuns() const override
+    {
+        WireWriter request;
+        request.text(kWaiting);
+        WireReader in = call(request);
+        return in.number();
+    }
+
+    Delivery deliverWaiting() override
+    {
+        WireWriter request;
+        request.text(kDeliver);
+        WireReader in = call(request);
+        Delivery delivery;
+        delivery.delivered = in.number();
+        delivery.waiting = in.number();
+        return delivery;
+    }
+
 private:
     // The response's reader past its status; an error response throws its message.
     WireReader call(const WireWriter& request) const
@@ -411,6 +481,8 @@ private:
         const std::string status = in.text();
         if (status == kError)
             throw ArchiveError(in.text());
+        if (status == kUnreachable)
+            throw ArchiveUnreachable(in.text());
         if (status != kOk)
             WireReader::fail();
         return in;
@@ -434,8 +506,30 @@ std::string ServeRunStoreRequest(RunStore& store, std::string_view request)
     try {
         WireReader in(request);
         return Answer(store, in);
+    } catch (const ArchiveUnreachable& error) {
+        return WireWriter().text(kUnreachable).text(error.what()).take();
     } catch (const ArchiveError& error) {
         return RunStoreErrorResponse(error.what());
+    }
+}
+
+std::string EncodeNewRun(const NewRun& run)
+{
+    WireWriter out;
+    Write(out, run);
+    return out.take();
+}
+
+std::optional<NewRun> DecodeNewRun(std::string_view bytes)
+{
+    try {
+        WireReader in(bytes);
+        NewRun run = ReadNewRun(in);
+        if (!in.atEnd())
+            return std::nullopt;
+        return run;
+    } catch (const ArchiveError&) {
+        return std::nullopt;
     }
 }
 

@@ -2,8 +2,9 @@
 
 #include "core/archive/run_store.h"
 
-#include <memory>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ using RunStoreExchange = std::function<std::string(const std::string& request)>;
 // A RunStore whose every call is answered through `exchange` by ServeRunStoreRequest on the
 // other side. A response that cannot be read throws ArchiveError.
 std::unique_ptr<RunStore> MakeRunStoreClient(RunStoreExchange exchange);
+
+// A run as bytes (the fields a record request carries), and back: how a run waits in the
+// outbox while its archive is out of reach. Nothing when the bytes are no such run.
+std::string EncodeNewRun(const NewRun& run);
+std::optional<NewRun> DecodeNewRun(std::string_view bytes);
 
 // The 8-byte length in front of a message on a pipe, and back.
 std::string MessageLengthPrefix(std::size_t length);

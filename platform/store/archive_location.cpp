@@ -1,5 +1,6 @@
 #include "platform/store/archive_location.h"
 
+#include "core/archive/archive_address.h"
 #include "platform/store/sqlite_run_store.h"
 
 #include <cstdlib>
@@ -17,14 +18,9 @@ std::optional<std::string> Environment(const char* name)
     return std::string(value);
 }
 
-} // namespace
-
-std::string ArchivePath(const std::optional<std::string>& option)
+// The archive's place when nothing names one.
+std::string DefaultArchivePath()
 {
-    if (option && !option->empty())
-        return *option;
-    if (auto path = Environment("QUVO_ARCHIVE"))
-        return *path;
 #ifdef _WIN32
     if (auto local = Environment("LOCALAPPDATA"))
         return (std::filesystem::path(*local) / "Quvo" / "archive.sqlite").string();
@@ -38,8 +34,27 @@ std::string ArchivePath(const std::optional<std::string>& option)
 #endif
 }
 
+} // namespace
+
+std::string ArchivePath(const std::optional<std::string>& option)
+{
+    if (option && !option->empty())
+        return *option;
+    if (auto path = Environment("QUVO_ARCHIVE"))
+        return *path;
+    return DefaultArchivePath();
+}
+
+std::string OutboxPath()
+{
+    return (std::filesystem::path(DefaultArchivePath()).parent_path() / "outbox.sqlite").string();
+}
+
 std::unique_ptr<RunStore> OpenRunStore(const std::string& path)
 {
+    if (IsServerArchive(path))
+        throw ArchiveError("Не удается открыть архив " + ArchiveDisplayName(path)
+                           + ": эта программа работает только с архивом в файле");
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {

@@ -1,18 +1,25 @@
 #include "platform/store/sqlite_run_store.h"
 
+#include "core/archive/chain_verifier.h"
 #include "core/archive/run_query.h"
 #include "core/archive/run_record.h"
 #include "platform/store/sha256.h"
+#include "platform/store/sqlite_statement.h"
 
 #include <sqlite3.h>
 
 #include <array>
-#include <unordered_set>
 #include <string_view>
 #include <utility>
 
 namespace quvo {
 namespace {
+
+using sqlite::Execute;
+using sqlite::ReadTransaction;
+using sqlite::Reason;
+using sqlite::Statement;
+using sqlite::WriteTransaction;
 
 void FillFigures(sqlite3* db, const std::string& path);
 
@@ -82,152 +89,6 @@ constexpr std::array<Migration, SqliteRunStore::kSchemaVersion> kMigrations{{
     )",
      FillFigures},
 }};
-
-std::string_view Reason(sqlite3* db)
-{
-    return db ? sqlite3_errmsg(db) : "out of memory";
-}
-
-// A prepared statement that finalises itself; its errors name the archive.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& path, std::string_view sql)
-        : m_db(db), m_path(path)
-    {
-        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, std::int64_t value)
-    {
-        check(sqlite3_bind_int64(m_statement, index, value));
-        return *this;
-    }
-    Statement& bindText(int index, std::string_view text)
-    {
-        check(sqlite3_bind_text64(m_statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
-        return *this;
-    }
-    Statement& bindBlob(int index, std::string_view bytes)
-    {
-        // A zero-length blob needs a non-null pointer, or SQLite stores NULL.
-        check(sqlite3_bind_blob64(m_statement, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
-                                  SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& bindOptional(int index, const std::optional<std::string>& text)
-    {
-        if (text)
-            return bindText(index, *text);
-        check(sqlite3_bind_null(m_statement, index));
-        return *this;
-    }
-
-    // True while there is a row.
-    bool step()
-    {
-        const int status = sqlite3_step(m_statement);
-        if (status == SQLITE_ROW)
-            return true;
-        if (status != SQLITE_DONE)
-            fail();
-        return false;
-    }
-
-    // Ready to run again with new values.
-    void reset() { sqlite3_reset(m_statement); }
-
-    int parameter(const char* name) const { return sqlite3_bind_parameter_index(m_statement, name); }
-
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    std::string bytes(int column) const
-    {
-        const void* data = sqlite3_column_blob(m_statement, column);
-        const int size = sqlite3_column_bytes(m_statement, column);
-        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
-    }
-    std::optional<std::string> optional(int column) const
-    {
-        if (isNull(column))
-            return std::nullopt;
-        return bytes(column);
-    }
-
-private:
-    void check(int status)
-    {
-        if (status != SQLITE_OK)
-            fail();
-    }
-    [[noreturn]] void fail() const
-    {
-        throw ArchiveError("Ошибка архива " + m_path + ": " + std::string(Reason(m_db)));
-    }
-
-    sqlite3* m_db;
-    const std::string& m_path;
-    sqlite3_stmt* m_statement = nullptr;
-};
-
-void Execute(sqlite3* db, const std::string& path, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string reason = message ? message : std::string(Reason(db));
-        sqlite3_free(message);
-        throw ArchiveError("Ошибка архива " + path + ": " + reason);
-    }
-}
-
-// BEGIN IMMEDIATE takes the write lock at once (waiting for another writer up to the busy
-// timeout), so the head of the chain cannot move between reading it and writing after it.
-// Rolls back unless committed.
-class WriteTransaction {
-public:
-    WriteTransaction(sqlite3* db, const std::string& path)
-        : m_db(db), m_path(path)
-    {
-        Execute(db, path, "BEGIN IMMEDIATE");
-    }
-    ~WriteTransaction()
-    {
-        if (!m_committed)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-    void commit()
-    {
-        Execute(m_db, m_path, "COMMIT");
-        m_committed = true;
-    }
-
-private:
-    sqlite3* m_db;
-    const std::string& m_path;
-    bool m_committed = false;
-};
-
-// Reads go through one transaction too, so a listing sees one state of the archive.
-class ReadTransaction {
-public:
-    ReadTransaction(sqlite3* db, const std::string& path)
-        : m_db(db)
-    {
-        Execute(db, path, "BEGIN");
-    }
-    ~ReadTransaction() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    sqlite3* m_db;
-};
 
 void FillFigures(sqlite3* db, const std::string& path)
 {
@@ -446,6 +307,10 @@ void SqliteRunStore::migrate()
 
 RecordOutcome SqliteRunStore::record(const NewRun& run)
 {
+    // A workstation's file keeps its own runs; copies go into a lab's shared archive.
+    if (run.copiedFrom)
+        throw ArchiveError("Ошибка архива " + m_path + ": копии запусков из другого архива принимает только "
+                           "архив на сервере");
     sqlite3* db = m_db.get();
     const std::string contentHash = Sha256Hex(ContentBytes(run.project, run.calcJson));
     WriteTransaction transaction(db, m_path);
@@ -454,7 +319,7 @@ RecordOutcome SqliteRunStore::record(const NewRun& run)
                        "SELECT r.id, c.hash FROM runs r JOIN chain c ON c.seq = r.seq WHERE r.content_hash = ?");
         same.bindText(1, contentHash);
         if (same.step())
-            return {same.integer(0), false, same.bytes(1)};
+            return {.run = same.integer(0), .added = false, .hash = same.bytes(1), .queued = {}, .waiting = 0};
     }
     const Head head = ChainHead(db, m_path);
     std::int64_t id = 1;
@@ -483,7 +348,7 @@ RecordOutcome SqliteRunStore::record(const NewRun& run)
     insert.bindText(19, FiguresJsonText(CalcJsonFigures(run.calcJson)));
     insert.step();
     transaction.commit();
-    return {id, true, hash};
+    return {.run = id, .added = true, .hash = hash, .queued = {}, .waiting = 0};
 }
 
 SqliteRunStore::QcState SqliteRunStore::qcState(std::int64_t run) const
@@ -603,21 +468,13 @@ ChainCheck SqliteRunStore::verify() const
 {
     sqlite3* db = m_db.get();
     ReadTransaction transaction(db, m_path);
-    ChainCheck check;
+    std::int64_t runs = 0;
     {
         Statement count(db, m_path, "SELECT count(*) FROM runs");
         count.step();
-        check.runs = count.integer(0);
+        runs = count.integer(0);
     }
-    auto broken = [&check](std::int64_t run, std::string detail) {
-        if (!check.firstBroken) {
-            check.firstBroken = run;
-            check.brokenDetail = std::move(detail);
-        }
-    };
-
-    // Every entry again from what is stored, in chain order; the first that does not give
-    // its stored hash is where the archive was changed.
+    ChainVerifier verifier([](std::string_view bytes) { return Sha256Hex(bytes); });
     Statement entries(db, m_path,
                       "SELECT c.seq, c.hash, r.id, " + std::string(kFactColumns)
                           + ", r.sample_key, r.project, r.calc_json, r.transcript, r.content_hash, r.entry_kind,"
@@ -629,80 +486,45 @@ ChainCheck SqliteRunStore::verify() const
     constexpr int kContentHash = kSampleKey + 4, kEntryKind = kSampleKey + 5, kDensities = kSampleKey + 6;
     constexpr int kExcluded = kSampleKey + 8, kExcludedAt = kSampleKey + 9, kReason = kSampleKey + 10;
     constexpr int kAction = kSampleKey + 11, kFigures = kSampleKey + 12;
-    std::int64_t expectedSeq = 1;
-    std::string previous;
-    std::int64_t lastRun = 0;
-    // The runs out of quality control so far: an exclusion must find its run recorded and
-    // in, a withdrawal its run out.
-    std::unordered_set<std::int64_t> excluded;
     while (entries.step()) {
-        const std::int64_t seq = entries.integer(0);
-        const std::string stored = entries.bytes(1);
-        std::string computed;
-        std::int64_t subject = 0;
-        std::string detail;
+        StoredChainEntry entry;
+        entry.seq = entries.integer(0);
+        entry.hash = entries.bytes(1);
         if (!entries.isNull(2)) {
-            NewRun run;
-            subject = entries.integer(2);
-            run.facts = ReadFacts(entries, 3);
-            run.project = entries.bytes(kProject);
-            run.calcJson = entries.bytes(kCalcJson);
-            run.densities.transcript = entries.bytes(kTranscript);
-            const std::string contentHash = entries.bytes(kContentHash);
-            const std::int64_t kind = entries.integer(kEntryKind);
-            const auto densities = ReadDensities(entries, kDensities);
-            if (densities) {
-                run.densities.source = densities->source;
-                run.densities.corrected = densities->corrected;
-            }
-            // A run of the first kind predates the density columns: they must say nothing,
-            // since no hash covers them.
-            const bool densitiesFit = densities
-                && (kind == static_cast<int>(RunEntryKind::WithProvenance)
-                    || (kind == static_cast<int>(RunEntryKind::BeforeProvenance)
-                        && densities->source == DensitySource::Unknown && densities->corrected.empty()));
-            detail = "запуск " + std::to_string(subject) + " изменен";
-            // The samples' bytes, the search key, the content hash and the figures follow from
-            // the rest; a changed one is a change too.
-            if (densitiesFit && entries.bytes(3 + kFactColumnCount - 1) == EncodeTextList(run.facts.samples)
-                && entries.bytes(kSampleKey) == SampleSearchKey(run.facts.samples)
-                && contentHash == Sha256Hex(ContentBytes(run.project, run.calcJson))
-                && entries.bytes(kFigures) == FiguresJsonText(CalcJsonFigures(run.calcJson)))
-                computed = Sha256Hex(RunEntryBytes(static_cast<RunEntryKind>(kind), subject, run, contentHash, previous));
+            StoredRunEntry& run = entry.run.emplace();
+            run.id = entries.integer(2);
+            run.run.facts = ReadFacts(entries, 3);
+            run.samplesBytes = entries.bytes(3 + kFactColumnCount - 1);
+            run.sampleKey = entries.bytes(kSampleKey);
+            run.run.project = entries.bytes(kProject);
+            run.run.calcJson = entries.bytes(kCalcJson);
+            run.run.densities.transcript = entries.bytes(kTranscript);
+            run.contentHash = entries.bytes(kContentHash);
+            run.kind = entries.integer(kEntryKind);
+            run.densitiesKey = entries.bytes(kDensities);
+            run.correctedBytes = entries.bytes(kDensities + 1);
+            run.figures = entries.bytes(kFigures);
         } else if (!entries.isNull(kExcluded)) {
-            subject = entries.integer(kExcluded);
-            const std::string action = entries.bytes(kAction);
-            const bool exclusion = action == "exclude";
-            const bool follows = subject <= lastRun
-                                 && (exclusion ? excluded.insert(subject).second : excluded.erase(subject) == 1);
-            detail = (exclusion ? "исключение запуска " + std::to_string(subject) + " изменено"
-                                : "возврат запуска " + std::to_string(subject) + " в контроль изменен");
-            if (!follows)
-                detail = (exclusion ? "исключение" : "возврат в контроль") + std::string(" запуска ")
-                         + std::to_string(subject) + " не следует из записей перед ним";
-            else if (exclusion || action == "include")
-                computed = Sha256Hex((exclusion ? ExclusionEntryBytes : InclusionEntryBytes)(
-                    subject, entries.bytes(kReason), entries.bytes(kExcludedAt), previous));
-        } else {
-            subject = lastRun + 1;
-            detail = "запись " + std::to_string(seq) + " цепочки без содержимого";
+            entry.change = StoredQcEntry{entries.integer(kExcluded), entries.bytes(kAction), entries.bytes(kExcludedAt),
+                                         entries.bytes(kReason)};
         }
-        if (seq != expectedSeq)
-            broken(subject, "перед записью " + std::to_string(seq) + " цепочки недостает записей");
-        else if (computed.empty() || computed != stored)
-            broken(subject, detail);
-        if (!entries.isNull(2))
-            lastRun = subject;
-        previous = stored;
-        check.headHash = stored;
-        expectedSeq = seq + 1;
+        verifier.add(entry);
     }
-    // A run outside the chain was slipped in beside it.
-    Statement strays(db, m_path,
-                     "SELECT min(id) FROM runs WHERE seq NOT IN (SELECT seq FROM chain)");
+    Statement strays(db, m_path, "SELECT min(id) FROM runs WHERE seq NOT IN (SELECT seq FROM chain)");
     if (strays.step() && !strays.isNull(0))
-        broken(strays.integer(0), "запуск " + std::to_string(strays.integer(0)) + " вне цепочки");
-    return check;
+        verifier.strayRun(strays.integer(0));
+    return verifier.finish(runs);
+}
+
+std::vector<QcChange> SqliteRunStore::qcChanges() const
+{
+    sqlite3* db = m_db.get();
+    ReadTransaction transaction(db, m_path);
+    Statement query(db, m_path, "SELECT run, action, at, reason FROM exclusions ORDER BY seq");
+    std::vector<QcChange> changes;
+    while (query.step())
+        changes.push_back({query.integer(0), query.bytes(1) == "exclude", query.bytes(2), query.bytes(3)});
+    return changes;
 }
 
 } // namespace quvo

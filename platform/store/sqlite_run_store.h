@@ -34,6 +34,7 @@ public:
     ChainCheck verify() const override;
     ArchiveHead head() const override;
     bool holdsEntry(const std::string& hash) const override;
+    std::vector<QcChange> qcChanges() const override;
 
     const std::string& path() const { return m_path; }
 
