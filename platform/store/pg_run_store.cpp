@@ -323,8 +323,11 @@ public:
                                                   nullptr};
         const std::array<const char*, 5> values{timeout.c_str(), "UTF8", "quvo", uri.c_str(), nullptr};
         m_connection = PQconnectdbParams(keywords.data(), values.data(), 1);
-        if (PQstatus(m_connection) == CONNECTION_OK)
+        if (PQstatus(m_connection) == CONNECTION_OK) {
+            // The server's notices ("already exists, skipping") are no business of the operator.
+            PQsetNoticeProcessor(m_connection, [](void*, const char*) {}, nullptr);
             return;
+        }
         const std::string reason = m_connection ? OneLine(PQerrorMessage(m_connection)) : "out of memory";
         // Whether the server answered at all: a refused login or a missing database is no
         // reason to keep the run for later.
@@ -348,6 +351,14 @@ public:
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             fail(result.get());
         return result;
+    }
+
+    // Several statements in one go (a migration), with no parameters.
+    void executeScript(std::string_view sql) const
+    {
+        Result result(PQexec(m_connection, std::string(sql).c_str()));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            fail(result.get());
     }
 
     // Each row of the query as it arrives, so that a whole archive never sits in memory.
@@ -436,8 +447,8 @@ std::int64_t SchemaVersion(const auto& session)
     const Result exists = session.execute("SELECT to_regclass('quvo.schema_version') IS NOT NULL");
     if (exists.integer(0, 0) == 0)
         return 0;
-    const Result version = session.execute("SELECT version::bigint FROM quvo.schema_version");
-    return version.rows() == 0 ? 0 : version.integer(0, 0);
+    const Result version = session.execute("SELECT max(version)::bigint FROM quvo.schema_version");
+    return version.isNull(0, 0) ? 0 : version.integer(0, 0);
 }
 
 } // namespace
@@ -469,7 +480,7 @@ PgRunStore::PgRunStore(const std::string& uri)
                 session.execute("INSERT INTO quvo.schema_version VALUES (0)");
             }
             for (; found < kSchemaVersion; ++found)
-                session.execute(kMigrations[static_cast<std::size_t>(found)]);
+                session.executeScript(kMigrations[static_cast<std::size_t>(found)]);
             session.execute("UPDATE quvo.schema_version SET version = $1::bigint", Params().integer(found));
             return 0;
         });

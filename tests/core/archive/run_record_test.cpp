@@ -2,6 +2,7 @@
 
 #include "core/archive/run_query.h"
 #include "core/archive/run_record.h"
+#include "core/archive/run_wire.h"
 #include "core/calc/calculation.h"
 #include "core/kits/kit.h"
 
@@ -66,6 +67,44 @@ TEST(RunEntryBytes, NoTwoEntriesShareTheirBytes)
               RunEntryBytes(RunEntryKind::WithProvenance, 1, Plain(), "h", "prev"));
     EXPECT_NE(ExclusionEntryBytes(1, "ab", "c", ""), ExclusionEntryBytes(1, "a", "bc", ""));
     EXPECT_NE(ContentBytes("ab", "c"), ContentBytes("a", "bc"));
+}
+
+// A copied run's entry covers where it was first recorded, every part of it, and is never
+// the bytes of a run recorded here.
+TEST(RunEntryBytes, ACopiedRunCoversItsOrigin)
+{
+    NewRun copied = Plain();
+    copied.copiedFrom = CopiedFrom{"head", 7, "hash"};
+    const std::string bytes = RunEntryBytes(RunEntryKind::Copied, 1, copied, "h", "prev");
+    EXPECT_EQ(EntryKindFor(copied), RunEntryKind::Copied);
+    EXPECT_EQ(EntryKindFor(Plain()), kCurrentRunEntryKind);
+    EXPECT_NE(bytes, RunEntryBytes(RunEntryKind::WithProvenance, 1, copied, "h", "prev"));
+    for (const CopiedFrom& other : {CopiedFrom{"head", 8, "hash"}, CopiedFrom{"hea", 7, "dhash"}, CopiedFrom{"head", 7, "hasH"}}) {
+        NewRun edited = Plain();
+        edited.copiedFrom = other;
+        EXPECT_NE(RunEntryBytes(RunEntryKind::Copied, 1, edited, "h", "prev"), bytes);
+    }
+}
+
+// How a run waits in the outbox: every field back as it was, a broken entry refused.
+TEST(OutboxRun, RoundTripsAndRefusesBrokenBytes)
+{
+    NewRun run = Plain();
+    run.facts.lot = "L-7";
+    run.densities = {DensitySource::Reader, {"A3"}, std::string("raw\0bytes", 9)};
+    run.copiedFrom = CopiedFrom{"head", 7, "hash"};
+    const std::string bytes = EncodeNewRun(run);
+    const auto back = DecodeNewRun(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->facts, run.facts);
+    EXPECT_EQ(back->project, run.project);
+    EXPECT_EQ(back->calcJson, run.calcJson);
+    EXPECT_EQ(back->densities, run.densities);
+    EXPECT_EQ(back->copiedFrom, run.copiedFrom);
+    EXPECT_FALSE(DecodeNewRun(bytes.substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(DecodeNewRun(bytes + EncodeTextList({"extra"})));
+    EXPECT_FALSE(DecodeNewRun("no run"));
+    EXPECT_NE(OutboxEntryBytes(1, "ab", "c", "r", ""), OutboxEntryBytes(1, "a", "bc", "r", ""));
 }
 
 TEST(TextList, RoundTripsAndRefusesBrokenBytes)
