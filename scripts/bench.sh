@@ -64,3 +64,10 @@ if [ -x "$build/bin/quvo_record_latency" ]; then
     echo "== The desktop program from \"Расчет\" to \"Сохранено в архиве\" (its archive process, a fresh archive) =="
     QT_QPA_PLATFORM=offscreen "$build/bin/quvo_record_latency" 50
 fi
+
+if [ -x "$build/bin/quvo_server_archive_bench" ]; then
+    echo
+    echo "== Shared archive on PostgreSQL over loopback, beside SQLite (targets: record p95 under 20 ms with four writers, runs --kit under 200 ms, qc over 10,000 runs under 200 ms) =="
+    "$build/bin/quvo_server_archive_bench" README.md "$build/bin/quvo-cli"
+    echo "quvo-cli loads libpq: $(ldd "$build/bin/quvo-cli" | grep -q libpq && echo yes || echo no)"
+fi

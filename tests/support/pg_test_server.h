@@ -8,8 +8,6 @@
 // each role has a password, kept in a password file that PGPASSFILE names, as a lab would
 // keep it. Every step runs under a time limit; the server stops with the object.
 
-#include <gtest/gtest.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace quvo::test {
