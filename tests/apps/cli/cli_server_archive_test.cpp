@@ -5,6 +5,7 @@
 #include "tests/apps/cli/cli_test_support.h"
 #include "tests/support/pg_test_server.h"
 
+#include "platform/store/server_archive.h"
 #include "platform/store/sqlite_run_store.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,36 @@ TEST_F(ServerArchive, RunsWaitInTheOutboxWhileTheServerIsDown)
     const Outputs chain = quvo("verify-archive --archive=" + m_uri);
     EXPECT_EQ(chain.status, 0) << chain.err;
     EXPECT_TRUE(chain.out.ends_with("outbox 0\n")) << chain.out;
+}
+
+// The desktop's archive process keeps one connection for hours: a server restarted under
+// it costs no run, and the first call after the restart goes through on a new connection.
+TEST_F(ServerArchive, ALongLivedConnectionOutlivesARestart)
+{
+    quvo::ServerArchive archive(m_uri, path("data/Quvo/outbox.sqlite"), [] { return std::string("2026-07-01T00:00:00"); });
+    NewRun run;
+    run.facts = {.at = "2026-07-01T10:00:00", .kit = 1, .material = "serum", .lot = {}, .operatorName = "Петров",
+                 .valid = true, .file = "a.qdn", .samples = {"1"}};
+    run.project = "project 1";
+    run.calcJson = "{}";
+    EXPECT_EQ(archive.record(run).run, 1);
+    s_server->stop();
+    s_server->start();
+    EXPECT_EQ(archive.runs({}).size(), 1u); // the old connection is gone; a new one answers
+    s_server->stop();
+    run.project = "project 2";
+    const RecordOutcome queued = archive.record(run);
+    EXPECT_EQ(queued.queued, 1);
+    EXPECT_EQ(queued.waiting, 1);
+    EXPECT_THROW(archive.runs({}), ArchiveUnreachable);
+    s_server->start();
+    run.project = "project 3";
+    const RecordOutcome third = archive.record(run);
+    EXPECT_EQ(third.run, 3);
+    EXPECT_FALSE(third.queued);
+    EXPECT_EQ(archive.waitingRuns(), 0);
+    EXPECT_EQ(archive.verify().runs, 3);
+    EXPECT_FALSE(archive.verify().firstBroken);
 }
 
 TEST_F(ServerArchive, AnEntryChangedInTheOutboxStopsTheDelivery)
