@@ -266,7 +266,8 @@ void MainWindow::showReaderLog()
 
 void MainWindow::showOptions()
 {
-    m_options->exec();
+    // Modal to the frame without a nested event loop: the archive's answers keep coming.
+    m_options->open();
 }
 
 void MainWindow::showAbout()

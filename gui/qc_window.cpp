@@ -154,6 +154,8 @@ void QcWindow::showChart()
             if (texts) {
                 try {
                     view.texts = quvo::LatestLabelTexts(store, current.kit);
+                } catch (const quvo::ArchiveUnreachable&) {
+                    throw; // the chart would wait as long again for the same answer
                 } catch (const quvo::ArchiveError& error) {
                     view.texts = quvo::LabelTexts{};
                     view.error = QString::fromStdString(error.what());
@@ -177,7 +179,10 @@ void QcWindow::showChart()
                 m_requests->setStatus(view.error);
             drawChart(std::move(view.chart).value_or(quvo::QcChart{}));
         },
-        [this](const QString& message) { m_requests->setStatus(message); });
+        [this](const QString& message) {
+            m_requests->setStatus(message);
+            drawChart({});
+        });
 }
 
 void QcWindow::showFigures(const quvo::LabelTexts& texts)
