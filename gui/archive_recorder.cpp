@@ -147,11 +147,11 @@ struct ArchiveRecorder::Worker {
                 return;
             Task task = std::move(queue.front());
             queue.pop_front();
-            busy = true;
+            recording = std::holds_alternative<Job>(task);
             lock.unlock();
             std::visit([this](auto& work) { perform(work); }, task);
             lock.lock();
-            busy = false;
+            recording = false;
             idle.notify_all();
         }
     }
@@ -254,7 +254,7 @@ struct ArchiveRecorder::Worker {
     std::deque<Task> queue;
     std::deque<Job> failed;
     std::set<std::string> waitingAt; // server archives whose runs wait in the outbox
-    bool busy = false;
+    bool recording = false; // a run is on its way to its archive
     bool stopping = false;
 
     std::thread thread; // last: starts once everything it uses is there
@@ -312,7 +312,12 @@ void ArchiveRecorder::record(const quvo::Workspace& workspace, const quvo::CalcR
 bool ArchiveRecorder::waitForRecords(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_worker->queueMutex);
-    return m_worker->idle.wait_for(lock, timeout, [this] { return m_worker->queue.empty() && !m_worker->busy; });
+    // Only the records: closing the program need not wait for a window's query.
+    return m_worker->idle.wait_for(lock, timeout, [this] {
+        return !m_worker->recording && std::none_of(m_worker->queue.begin(), m_worker->queue.end(), [](const Task& task) {
+            return std::holds_alternative<Job>(task);
+        });
+    });
 }
 
 QStringList ArchiveRecorder::unrecorded() const

@@ -54,7 +54,7 @@ public:
     // records queued before have been tried.
     std::optional<quvo::ArchiveStamp> stamp(const quvo::Workspace& workspace, const quvo::CalcRun& run);
 
-    // Waits for the records and calls queued and in flight; true when they are all done.
+    // Waits for the records queued and in flight; true when they have all been tried.
     bool waitForRecords(std::chrono::milliseconds timeout);
     // The plates whose runs could not be written, as the operator knows them. Runs waiting
     // in the outbox are not among them: they are kept and will go in.
