@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -30,7 +31,7 @@ public:
     ArchiveRequests(ArchiveAccess access, QLabel* status, QObject* parent);
 
     // A read for what the window shows; `apply` gets what `read` returned (on the archive's
-    // thread, from the store), `fail` the ArchiveError's message. A newer read supersedes
+    // thread, from the store), `fail` the message of what it threw (an ArchiveError). A newer read supersedes
     // it: its answer is dropped, and it is not made at all when the newer one came before
     // it started.
     template <typename Read, typename Apply>
@@ -62,7 +63,8 @@ private:
             try {
                 auto result = std::make_shared<decltype(read(store))>(read(store));
                 return [apply, result] { apply(std::move(*result)); };
-            } catch (const quvo::ArchiveError& error) {
+            } catch (const std::exception& error) {
+                // ArchiveError as a rule; anything else must not leave the window waiting.
                 return [fail, message = QString::fromStdString(error.what())] { fail(message); };
             }
         };

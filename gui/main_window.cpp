@@ -266,7 +266,7 @@ void MainWindow::showReaderLog()
 
 void MainWindow::showOptions()
 {
-    // Modal to the frame without a nested event loop: the archive's answers keep coming.
+    // Modal to the frame, but nothing here waits in a nested event loop for the operator.
     m_options->open();
 }
 
