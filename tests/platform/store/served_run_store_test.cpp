@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -177,6 +178,20 @@ TEST_F(ServedRunStoreTest, AGarbledAnswerIsAnArchiveErrorNotACrash)
         return ServeRunStoreRequest(direct, "garbage");
     });
     EXPECT_THROW(client->verify(), ArchiveError);
+}
+
+// The desktop names its archive in the child's environment, where a server's address does
+// not show in the process list; the variable set for the child wins over this process's own.
+TEST_F(ServedRunStoreTest, TheArchiveCanBeNamedInTheChildsEnvironment)
+{
+    const std::string elsewhere = (m_folder / "elsewhere.sqlite").string();
+    ::setenv("QUVO_ARCHIVE", elsewhere.c_str(), 1);
+    MessageChild child(QUVO_CLI, {"archive-serve"}, {{"QUVO_ARCHIVE", path()}});
+    ::unsetenv("QUVO_ARCHIVE");
+    const auto store = MakeRunStoreClient([&child](const std::string& request) { return child.exchange(request); });
+    EXPECT_EQ(store->record(SomeRun(1)).run, 1);
+    EXPECT_EQ(SqliteRunStore(path()).runs({}).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
 }
 
 TEST_F(ServedRunStoreTest, AChildThatHasGoneIsAnErrorForItsCaller)
