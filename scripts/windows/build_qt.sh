@@ -20,12 +20,14 @@ jobs=$(nproc)
 qtbase=$("$here/fetch_debian_source.sh" qt6-base 6.4.2+dfsg-10 \
     4f14b89a9463a540fd84a6718b8519a2297119b454ef547721015a9e9019ae9e "$sources")
 
-if ! patch -p1 -R --dry-run -s -d "$qtbase" <"$here/qt-directwrite3-needs-direct2d.patch" >/dev/null 2>&1; then
-    patch -p1 -s -d "$qtbase" <"$here/qt-directwrite3-needs-direct2d.patch"
-fi
+# The fix, on the files it has not been applied to yet; then it must be there whole.
+patch -p1 -N -s -r - -d "$qtbase" <"$here/qt-directwrite-needs-direct2d.patch" >/dev/null 2>&1 || true
+patch -p1 -R --dry-run -s -d "$qtbase" <"$here/qt-directwrite-needs-direct2d.patch" >/dev/null 2>&1 \
+    || { echo "$here/qt-directwrite-needs-direct2d.patch does not apply to $qtbase" >&2; exit 1; }
 
+# A build folder left by a failed attempt is built on: only what changed is compiled again.
 staging=$prefix.partial
-rm -rf "$staging" "$sources/build-qtbase"
+rm -rf "$staging"
 
 # The host's Qt 6.4.2 tools (moc, rcc, uic) do the build's code generation.
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$staging"

@@ -51,7 +51,7 @@ cp "$project"/docs/*.png "$folder/docs/" 2>/dev/null || true
     printf 'Qt 6.4.2 (the DLLs Qt6*.dll and the plugins in this folder) is used under the GNU\r\n'
     printf 'Lesser General Public License version 3 (LGPL-3.0-only.txt). It was built from\r\n'
     printf "Debian 12's source package qt6-base 6.4.2+dfsg-10 (apt-get source qt6-base=6.4.2+dfsg-10)\r\n"
-    printf "with one change, scripts/windows/qt-directwrite3-needs-direct2d.patch of Quvo's source.\r\n"
+    printf "with one change, scripts/windows/qt-directwrite-needs-direct2d.patch of Quvo's source.\r\n"
     printf 'You may replace those DLLs with your own build of Qt 6.4 of the same configuration.\r\n'
     printf '\r\nThe C++ runtime DLLs (libstdc++, libgcc, winpthreads) come with GCC under the GPL with\r\n'
     printf 'the GCC Runtime Library Exception; DejaVu Sans under its own free licence (DejaVu.txt).\r\n'
