@@ -6,7 +6,8 @@
 ; silently. The uninstaller removes the program only: the run archive and the settings
 ; (%LOCALAPPDATA%\Quvo, the user's registry) are the lab's records and stay.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (and Wine without its 32-bit part runs it).
+Target amd64-unicode
 !ifndef VERSION | SOURCE | OUTFILE
   !error "VERSION, SOURCE and OUTFILE must be defined"
 !endif

@@ -7,7 +7,7 @@
 # BUILD/quvo-setup-VERSION.exe. With QUVO_SIGN_PKCS12 (a .p12 file) and QUVO_SIGN_PASSWORD
 # set, osslsigncode signs the programs and the installer.
 set -euo pipefail
-build=$1 qt=$2 version=$3
+build=$(cd "$1" && pwd) qt=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 project=$(cd "$here/../.." && pwd)
 folder=$build/Quvo
