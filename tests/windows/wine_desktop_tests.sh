@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Windows desktop program under Wine, from the Linux test suite:
+#   wine_desktop_tests.sh install|gui DESKTOP_BUILD LINUX_BIN SOURCE_DIR WORK_DIR
+# install: the installer, silently, into a fresh prefix (files, shortcut, .qdn association,
+#   uninstaller that leaves the archive); then the program as installed opens a project from
+#   a folder and file with Cyrillic names, calculates, records and writes the report, the CSV,
+#   the PDF and the project, and those are compared with the Linux program's: byte for byte,
+#   the PDF through pdftotext, the archive through `quvo-cli runs` (the times taken out).
+# gui: the window tests, the same sources as on Linux built for Windows, on the offscreen
+#   platform, from a folder laid out as the installed one.
+# Exit 77 (skipped) with the reason when Wine or the Windows desktop build is missing. Every
+# Wine run has a time limit; the step prints how long it took.
+set -uo pipefail
+mode=$1 desktop=$2 linux_bin=$3 source_dir=$4 work=$5
+started=$SECONDS
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+command -v wine >/dev/null || skip "wine is not installed (apt-get install wine64)"
+setup=$(ls "$desktop"/quvo-setup-*.exe 2>/dev/null | head -n 1)
+[ -n "$setup" ] || skip "no Windows desktop build in $desktop (./dev windows)"
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+# A prefix of its own, made afresh: nothing of an earlier install can make this one pass.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+wine_run() { timeout "${limit:-180}" wine "$@"; }
+limit=300 wine_run wineboot --init >/dev/null 2>&1 || skip "Wine cannot start (wineboot failed in $WINEPREFIX)"
+# Wine draws "MS Shell Dlg", Tahoma and Arial with a serif face; the lab's Windows has them.
+cat >fonts.reg <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"MS Shell Dlg"="DejaVu Sans"
+"MS Shell Dlg 2"="DejaVu Sans"
+"Tahoma"="DejaVu Sans"
+"Arial"="DejaVu Sans"
+"Segoe UI"="DejaVu Sans"
+REG
+wine_run regedit /S "$(winepath -w fonts.reg 2>/dev/null)" >/dev/null 2>&1
+installed="$WINEPREFIX/drive_c/Program Files/Quvo"
+data="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Quvo"
+
+case "$mode" in
+install)
+    wine_run "$setup" /S || fail "the installer failed"
+    for file in quvo.exe quvo-cli.exe quvo-cli-draw.exe Qt6Core.dll qt.conf platforms/qwindows.dll \
+                fonts/DejaVuSans.ttf translations/qtbase_ru.qm licenses/LICENSE.txt uninstall.exe; do
+        [ -e "$installed/$file" ] || fail "not installed: $file"
+    done
+    [ -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quvo.lnk" ] || fail "no Start-menu shortcut"
+    wine_run reg query 'HKLM\Software\Classes\Quvo.Project\shell\open\command' 2>/dev/null | grep -q 'quvo.exe" "%1"' \
+        || fail ".qdn does not open with Quvo"
+
+    # The program as installed, beside its DLLs, plugins and fonts, and the same on Linux.
+    cp "$desktop/bin/installed_program_test.exe" "$installed/"
+    mkdir -p windows linux
+    QUVO_SMOKE_OUT=$(winepath -w windows) QT_QPA_PLATFORM=offscreen \
+        wine_run "$installed/installed_program_test.exe" >windows.log 2>&1 || { cat windows.log; fail "the installed program"; }
+    QUVO_SMOKE_OUT=$PWD/linux QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+        timeout 180 "$linux_bin/installed_program_test" >linux.log 2>&1 || { cat linux.log; fail "the Linux program"; }
+    rm -f "$installed/installed_program_test.exe"
+
+    differing=()
+    same() { cmp -s "$1" "$2" || { differing+=("$3"); diff <(od -c "$1") <(od -c "$2") | head -n 6; }; }
+    same linux/*.txt windows/*.txt "report"
+    same "linux/проба №1.csv" "windows/проба №1.csv" "CSV"
+    same "linux/проба №1 сохранена.qdn" "windows/проба №1 сохранена.qdn" "saved project"
+    # The protocol's text, but for the time of its calculation and its archive stamp.
+    pdf_text() { pdftotext -layout "$1" - | sed -E 's/[0-9]{2}\.[0-9]{2}\.[0-9]{4}[ ,]*[0-9:]*//g; s/SHA-256 [0-9a-f]+//'; }
+    cmp -s <(pdf_text "linux/проба №1.pdf") <(pdf_text "windows/проба №1.pdf") || {
+        differing+=("PDF text")
+        diff <(pdf_text "linux/проба №1.pdf") <(pdf_text "windows/проба №1.pdf") | head -n 10
+    }
+    # The archive each wrote, read by the Linux quvo-cli: the same run, at its own time.
+    runs() { "$linux_bin/quvo-cli" runs --archive="$1" | sed -E 's/"at":"[^"]*"/"at":""/g'; }
+    cmp -s <(runs "linux/Архив/archive.sqlite") <(runs "windows/Архив/archive.sqlite") || {
+        differing+=("archive")
+        diff <(runs "linux/Архив/archive.sqlite") <(runs "windows/Архив/archive.sqlite")
+    }
+    "$linux_bin/quvo-cli" verify-archive --archive="windows/Архив/archive.sqlite" >/dev/null || differing+=("archive chain")
+    grep -q '"file":"проба №1.qdn"' <(runs "windows/Архив/archive.sqlite") || differing+=("archived file name")
+
+    # The uninstaller takes the program and leaves the lab's archive and settings.
+    mkdir -p "$data" && echo keep >"$data/archive.sqlite"
+    wine_run "$installed/uninstall.exe" /S _?="$(winepath -w "$installed")" || fail "the uninstaller failed"
+    [ ! -e "$installed/quvo.exe" ] || fail "the uninstaller left quvo.exe"
+    [ -e "$data/archive.sqlite" ] || fail "the uninstaller took the archive"
+    ((${#differing[@]} == 0)) || fail "Windows and Linux differ: ${differing[*]}"
+    echo "installed, run, compared with Linux and uninstalled in $((SECONDS - started)) s"
+    ;;
+
+gui)
+    # The window tests beside the installed program's DLLs and plugins.
+    folder=$work/bin
+    mkdir -p "$folder"
+    cp -r "$desktop/Quvo/." "$folder/"
+    cp "$desktop"/bin/*_test.exe "$folder/"
+    failed=()
+    for test in "$folder"/*_test.exe; do
+        name=$(basename "$test" .exe)
+        QT_QPA_PLATFORM=offscreen wine_run "$test" >"$name.log" 2>&1 || failed+=("$name")
+        grep -E '^Totals' "$name.log" | sed "s|^|$name: |"
+    done
+    for name in "${failed[@]}"; do
+        grep -E '^(FAIL|QFATAL)|Loc:' "$name.log" | head -n 20
+    done
+    ((${#failed[@]} == 0)) || fail "${failed[*]}"
+    echo "window tests under Wine: $((SECONDS - started)) s"
+    ;;
+*)
+    fail "unknown mode $mode"
+    ;;
+esac
