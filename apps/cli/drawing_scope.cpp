@@ -6,8 +6,12 @@ namespace quvo::cli {
 
 DrawingScope::DrawingScope()
 {
+#ifndef _WIN32
+    // Windows always has its platform plugin; elsewhere a command line without a display
+    // draws offscreen.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+#endif
     static int argc = 1;
     static char name[] = "quvo-cli";
     static char* argv[] = {name, nullptr};

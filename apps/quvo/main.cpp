@@ -11,16 +11,23 @@
 
 namespace {
 
+#ifndef _WIN32
 bool hasEnv(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+#endif
 
 // Qt aborts with a long message when it cannot reach a display; say what to do instead.
+// Windows always has one.
 bool displayAvailable()
 {
+#ifdef _WIN32
+    return true;
+#else
     return hasEnv("DISPLAY") || hasEnv("WAYLAND_DISPLAY") || hasEnv("QT_QPA_PLATFORM");
+#endif
 }
 
 } // namespace

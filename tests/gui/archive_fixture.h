@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -36,7 +35,7 @@ inline std::string CalcJsonWithLabels(int kit, const std::map<std::string, std::
 class TestArchive final {
 public:
     explicit TestArchive(const QString& path)
-        : m_path(QFile::encodeName(path).toStdString())
+        : m_path(path.toStdString())
     {
     }
 

@@ -4,6 +4,7 @@
 // arrives as the archive's own error.
 
 #include "core/archive/run_wire.h"
+#include "platform/files/utf8_path.h"
 #include "platform/process/message_child.h"
 #include "platform/store/sqlite_run_store.h"
 
@@ -42,9 +43,11 @@ class ServedRunStoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The path goes to the child on its command line: letters outside the ANSI code
+        // page and a space must arrive as they are.
         m_folder = std::filesystem::temp_directory_path()
-                   / ("quvo-served-" + std::to_string(::getpid()) + "-"
-                      + testing::UnitTest::GetInstance()->current_test_info()->name());
+                   / PathFromUtf8("quvo-served-Архив Лаборатории-" + std::to_string(::getpid()) + "-"
+                                  + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
@@ -55,7 +58,7 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-    std::string path() const { return (m_folder / "archive.sqlite").string(); }
+    std::string path() const { return Utf8FromPath(m_folder / "archive.sqlite"); }
 
     RunStore& served(const std::string& archive)
     {
@@ -151,7 +154,7 @@ TEST_F(ServedRunStoreTest, EveryCallAnswersAsTheStoreItself)
 TEST_F(ServedRunStoreTest, AnArchiveThatCannotBeOpenedFailsEachCallWithItsReason)
 {
     std::filesystem::create_directories(m_folder / "taken");
-    const std::string blocked = (m_folder / "taken").string();
+    const std::string blocked = Utf8FromPath(m_folder / "taken");
     RunStore& store = served(blocked);
     try {
         store.record(SomeRun(1));
@@ -181,7 +184,11 @@ TEST_F(ServedRunStoreTest, AGarbledAnswerIsAnArchiveErrorNotACrash)
 
 TEST_F(ServedRunStoreTest, AChildThatHasGoneIsAnErrorForItsCaller)
 {
+#ifdef _WIN32
+    MessageChild child("quvo-process-probe", {"exit", "3"}); // answers nothing and ends
+#else
     MessageChild child("quvo-reader-sim", {"--no-such-option"}); // answers nothing and ends
+#endif
     EXPECT_THROW(child.exchange("x"), ChildProcessError);
     EXPECT_THROW(MessageChild("no-such-program", {}), ChildProcessError);
 }

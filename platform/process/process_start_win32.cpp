@@ -1,0 +1,111 @@
+#include "platform/process/process_start_win32.h"
+
+#include "core/text/command_line.h"
+#include "platform/locale/utf16_win32.h"
+#include "platform/process/message_child.h"
+
+#include <memory>
+
+namespace quvo {
+namespace {
+
+bool Usable(HANDLE handle)
+{
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// Inheritable copies of the standard handles for one start, closed with this object: the
+// originals keep their flags, so a start on another thread never takes them along.
+class InheritedHandles final {
+public:
+    ~InheritedHandles()
+    {
+        for (const HANDLE handle : m_copies)
+            ::CloseHandle(handle);
+    }
+
+    // The inheritable copy of handle, or null for none.
+    HANDLE add(HANDLE handle)
+    {
+        HANDLE copy = nullptr;
+        if (!Usable(handle)
+            || !::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &copy, 0, TRUE,
+                                  DUPLICATE_SAME_ACCESS))
+            return nullptr;
+        m_copies.push_back(copy);
+        return copy;
+    }
+
+    std::vector<HANDLE>& copies() { return m_copies; }
+
+private:
+    std::vector<HANDLE> m_copies;
+};
+
+// The attribute list of a start, deleted with this object.
+class AttributeList final {
+public:
+    explicit AttributeList(std::vector<HANDLE>& inherited)
+    {
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        m_memory = std::make_unique<char[]>(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(m_memory.get());
+        if (!::InitializeProcThreadAttributeList(list, 1, 0, &size))
+            return;
+        m_list = list;
+        if (!::UpdateProcThreadAttribute(m_list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                         inherited.size() * sizeof(HANDLE), nullptr, nullptr))
+            m_failed = true;
+    }
+    ~AttributeList()
+    {
+        if (m_list)
+            ::DeleteProcThreadAttributeList(m_list);
+    }
+    AttributeList(const AttributeList&) = delete;
+    AttributeList& operator=(const AttributeList&) = delete;
+
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return m_failed ? nullptr : m_list; }
+
+private:
+    std::unique_ptr<char[]> m_memory;
+    LPPROC_THREAD_ATTRIBUTE_LIST m_list = nullptr;
+    bool m_failed = false;
+};
+
+} // namespace
+
+StartedProcess StartProgram(const std::string& path, const std::vector<std::string>& arguments, HANDLE input,
+                            HANDLE output, HANDLE error, DWORD flags)
+{
+    InheritedHandles inherited;
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = inherited.add(input);
+    startup.StartupInfo.hStdOutput = inherited.add(output);
+    startup.StartupInfo.hStdError = inherited.add(error);
+
+    // An empty list is refused: with nothing to hand over, nothing is inherited at all.
+    const bool inherits = !inherited.copies().empty();
+    std::unique_ptr<AttributeList> attributes;
+    if (inherits) {
+        attributes = std::make_unique<AttributeList>(inherited.copies());
+        if (!attributes->get())
+            throw ChildProcessError("cannot start " + path + ": " + SystemErrorText(::GetLastError()));
+        startup.lpAttributeList = attributes->get();
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
+
+    const std::wstring application = Utf16FromUtf8(path);
+    // CreateProcessW may write into the command line: it gets a copy of its own.
+    std::wstring commandLine = Utf16FromUtf8(JoinCommandLine(path, arguments));
+    PROCESS_INFORMATION started{};
+    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherits, flags, nullptr,
+                          nullptr, &startup.StartupInfo, &started))
+        throw ChildProcessError("cannot start " + path + ": " + SystemErrorText(::GetLastError()));
+    return {started.hProcess, started.hThread};
+}
+
+} // namespace quvo
