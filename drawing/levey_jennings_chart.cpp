@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#ifdef QUVO_DRAWING_HAS_SVG
 #include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -320,6 +322,12 @@ QcChartLabels LayOutQcChartLabels(QPainter& painter, const QRectF& area, const Q
 
 QByteArray QcChartSvg(const QcChart& chart, const QcChartCaption& caption, QSize size)
 {
+#ifndef QUVO_DRAWING_HAS_SVG
+    Q_UNUSED(chart);
+    Q_UNUSED(caption);
+    Q_UNUSED(size);
+    return {};
+#else
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QSvgGenerator generator;
@@ -332,6 +340,7 @@ QByteArray QcChartSvg(const QcChart& chart, const QcChartCaption& caption, QSize
         PaintQcChart(painter, QRectF(QPointF(0, 0), size), chart, caption);
     }
     return bytes;
+#endif
 }
 
 QByteArray QcChartPng(const QcChart& chart, const QcChartCaption& caption, QSize size)

@@ -53,6 +53,15 @@ QcChartLabels LayOutQcChartLabels(QPainter& painter, const QRectF& area, const Q
 void PaintQcChart(QPainter& painter, const QRectF& area, const QcChart& chart, const QcChartCaption& caption);
 
 // The chart as an SVG document and as a PNG image. Need a QGuiApplication (offscreen will do).
+// A build without Qt's SVG module gives no SVG: QcChartSvgAvailable says which.
+constexpr bool QcChartSvgAvailable()
+{
+#ifdef QUVO_DRAWING_HAS_SVG
+    return true;
+#else
+    return false;
+#endif
+}
 QByteArray QcChartSvg(const QcChart& chart, const QcChartCaption& caption, QSize size = kQcChartSize);
 QByteArray QcChartPng(const QcChart& chart, const QcChartCaption& caption, QSize size = kQcChartSize);
 

@@ -3,6 +3,7 @@
 #include "core/archive/run_record.h"
 #include "core/export/run_list_csv.h"
 #include "core/kits/kit.h"
+#include "gui/archive_requests.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/file_output.h"
 #include "platform/locale/system_locale.h"
@@ -77,7 +78,6 @@ QString DensitiesText(const quvo::RunSummary& run)
 
 ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_archive(std::move(archive))
 {
     setObjectName("ArchiveWindow");
     setWindowTitle(QStringLiteral("Архив"));
@@ -131,6 +131,7 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess archive, QWidget* parent)
     m_status = new QLabel(this);
     m_status->setObjectName("ArchiveStatus");
     m_status->setWordWrap(true);
+    m_requests = new ArchiveRequests(std::move(archive), m_status, this);
     // What an operator notes down to check later that no run was removed since.
     m_head = new QLabel(this);
     m_head->setObjectName("ArchiveHead");
@@ -205,7 +206,7 @@ quvo::RunFilter ArchiveWindow::filter() const
 
 void ArchiveWindow::showError(const QString& message)
 {
-    m_status->setText(message);
+    m_requests->setStatus(message);
 }
 
 std::size_t ArchiveWindow::runIndex(int row) const
@@ -216,18 +217,40 @@ std::size_t ArchiveWindow::runIndex(int row) const
 
 void ArchiveWindow::refresh()
 {
-    m_runs.clear();
+    struct Listing {
+        std::vector<quvo::RunSummary> runs;
+        std::optional<quvo::ArchiveHead> head;
+        QString error; // the head's, when the runs were read
+    };
+    m_requests->show(
+        [filter = filter()](quvo::RunStore& store) {
+            Listing listing{store.runs(filter), std::nullopt, {}};
+            try {
+                listing.head = store.head();
+            } catch (const quvo::ArchiveError& error) {
+                listing.error = QString::fromStdString(error.what());
+            }
+            return listing;
+        },
+        [this](Listing listing) {
+            const std::size_t count = listing.runs.size();
+            showRuns(std::move(listing.runs), listing.head);
+            showError(listing.error.isEmpty() ? QStringLiteral("Прогонов: %1").arg(count) : listing.error);
+        },
+        [this](const QString& message) {
+            showRuns({}, std::nullopt);
+            showError(message);
+        });
+}
+
+void ArchiveWindow::showRuns(std::vector<quvo::RunSummary> runs, const std::optional<quvo::ArchiveHead>& head)
+{
+    m_runs = std::move(runs);
     m_head->clear();
-    try {
-        m_runs = m_archive().runs(filter());
-        m_status->setText(QStringLiteral("Прогонов: %1").arg(m_runs.size()));
-        const quvo::ArchiveHead head = m_archive().head();
+    if (head)
         m_head->setText(QStringLiteral("В архиве прогонов: %1; последняя запись цепочки: %2")
-                            .arg(head.runs)
-                            .arg(head.hash.empty() ? QStringLiteral("нет") : QString::fromStdString(head.hash)));
-    } catch (const quvo::ArchiveError& error) {
-        showError(QString::fromStdString(error.what()));
-    }
+                            .arg(head->runs)
+                            .arg(head->hash.empty() ? QStringLiteral("нет") : QString::fromStdString(head->hash)));
     m_table->setRowCount(static_cast<int>(m_runs.size()));
     for (int row = 0; row < static_cast<int>(m_runs.size()); ++row) {
         const quvo::RunSummary& run = m_runs[runIndex(row)];
@@ -270,15 +293,18 @@ void ArchiveWindow::excludeSelectedRun()
         Dialogs::message(this, QStringLiteral("Без причины прогон не исключается."));
         return;
     }
-    try {
-        const auto outcome = m_archive().exclude(*id, reason->trimmed().toStdString(),
-                                                 quvo::ArchiveTime(quvo::CurrentLocalDateTime()));
-        if (outcome == quvo::ExcludeOutcome::AlreadyExcluded)
-            Dialogs::message(this, QStringLiteral("Прогон %1 уже исключен из контроля.").arg(*id));
-    } catch (const quvo::ArchiveError& error) {
-        Dialogs::error(this, QString::fromStdString(error.what()));
-    }
-    refresh();
+    m_requests->act(
+        [run = *id, why = reason->trimmed().toStdString(), at = quvo::ArchiveTime(quvo::CurrentLocalDateTime())](
+            quvo::RunStore& store) { return store.exclude(run, why, at); },
+        [this, run = *id](quvo::ExcludeOutcome outcome) {
+            if (outcome == quvo::ExcludeOutcome::AlreadyExcluded)
+                Dialogs::message(this, QStringLiteral("Прогон %1 уже исключен из контроля.").arg(run));
+            refresh();
+        },
+        [this](const QString& message) {
+            Dialogs::error(this, message);
+            refresh();
+        });
 }
 
 void ArchiveWindow::includeSelectedRun()
@@ -294,15 +320,18 @@ void ArchiveWindow::includeSelectedRun()
         Dialogs::message(this, QStringLiteral("Без причины прогон не возвращается."));
         return;
     }
-    try {
-        const auto outcome = m_archive().include(*id, reason->trimmed().toStdString(),
-                                                 quvo::ArchiveTime(quvo::CurrentLocalDateTime()));
-        if (outcome == quvo::IncludeOutcome::NotExcluded)
-            Dialogs::message(this, QStringLiteral("Прогон %1 не исключен из контроля.").arg(*id));
-    } catch (const quvo::ArchiveError& error) {
-        Dialogs::error(this, QString::fromStdString(error.what()));
-    }
-    refresh();
+    m_requests->act(
+        [run = *id, why = reason->trimmed().toStdString(), at = quvo::ArchiveTime(quvo::CurrentLocalDateTime())](
+            quvo::RunStore& store) { return store.include(run, why, at); },
+        [this, run = *id](quvo::IncludeOutcome outcome) {
+            if (outcome == quvo::IncludeOutcome::NotExcluded)
+                Dialogs::message(this, QStringLiteral("Прогон %1 не исключен из контроля.").arg(run));
+            refresh();
+        },
+        [this](const QString& message) {
+            Dialogs::error(this, message);
+            refresh();
+        });
 }
 
 void ArchiveWindow::openSelectedRun()
@@ -310,17 +339,15 @@ void ArchiveWindow::openSelectedRun()
     const auto selected = selectedRun();
     if (!selected)
         return;
-    const std::int64_t id = *selected;
-    try {
-        const auto stored = m_archive().run(id);
-        if (!stored) {
-            showError(QStringLiteral("Прогона %1 нет в архиве.").arg(id));
-            return;
-        }
-        emit openRunRequested(QByteArray::fromStdString(stored->project), id);
-    } catch (const quvo::ArchiveError& error) {
-        Dialogs::error(this, QString::fromStdString(error.what()));
-    }
+    m_requests->act([run = *selected](quvo::RunStore& store) { return store.run(run); },
+                    [this, run = *selected](std::optional<quvo::StoredRun> stored) {
+                        if (!stored) {
+                            showError(QStringLiteral("Прогона %1 нет в архиве.").arg(run));
+                            return;
+                        }
+                        emit openRunRequested(QByteArray::fromStdString(stored->project), run);
+                    },
+                    [this](const QString& message) { Dialogs::error(this, message); });
 }
 
 void ArchiveWindow::exportShownRuns()

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -17,10 +18,13 @@ class QTableWidget;
 
 namespace quvo::gui {
 
+class ArchiveRequests;
+
 // "Архив": the archived runs in a table, newest first, filtered by kit, sample and days; a
 // run opens as a copy of its project, and the runs on show leave as a CSV table (oldest
 // first, as `quvo-cli runs` lists them). Below the table the archive's run count and head
-// hash, for the operator to note down.
+// hash, for the operator to note down. Every query runs on the archive's thread; the status
+// line says "Запрос к архиву…" until its answer is on show.
 class ArchiveWindow final : public QWidget {
     Q_OBJECT
 
@@ -57,8 +61,10 @@ private:
     // The run in m_runs that a table row shows.
     std::size_t runIndex(int row) const;
     void showError(const QString& message);
+    // The runs listed and the chain's head (none when it could not be read).
+    void showRuns(std::vector<quvo::RunSummary> runs, const std::optional<quvo::ArchiveHead>& head);
 
-    ArchiveAccess m_archive;
+    ArchiveRequests* m_requests = nullptr;
     QComboBox* m_kit = nullptr;
     QLineEdit* m_sample = nullptr;
     QCheckBox* m_byDate = nullptr;

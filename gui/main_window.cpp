@@ -57,6 +57,16 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_archive.get(), &ArchiveRecorder::notRecorded, this, [this](const QString& reason) {
         statusBar()->showMessage(QStringLiteral("Расчет не записан в архив: ") + reason);
     });
+    // Not an error: the run waits in this workstation's outbox and goes in later.
+    connect(m_archive.get(), &ArchiveRecorder::queued, this, [this](qint64 waiting) {
+        statusBar()->showMessage(QStringLiteral("нет связи с архивом: %1 в очереди").arg(waiting));
+    });
+    connect(m_archive.get(), &ArchiveRecorder::delivered, this, [this](qint64 count) {
+        statusBar()->showMessage(QStringLiteral("В архив передано из очереди: %1").arg(count));
+    });
+    connect(m_archive.get(), &ArchiveRecorder::notDelivered, this, [this](const QString& reason) {
+        statusBar()->showMessage(QStringLiteral("Очередь не передана в архив: ") + reason);
+    });
     m_document = new ProjectDocument(this);
     m_commands = new ProjectCommands(*m_document, *m_archive, *m_readerLink, this);
     createMenus();
@@ -152,7 +162,15 @@ void MainWindow::createPanelsAndDialogs()
     m_about = new AboutDialog(this);
     m_lab = new LabDialog(this);
     m_guide = new UserGuideWindow(this);
-    const ArchiveAccess archive = [this]() -> quvo::RunStore& { return m_archive->store(); };
+    connect(m_options, &OptionsDialog::archiveLocationChanged, this, [this] {
+        m_archive->checkWaiting();
+        // An open archive window shows the archive chosen now.
+        if (m_archiveWindow->isVisible())
+            m_archiveWindow->refresh();
+        if (m_qcWindow->isVisible())
+            m_qcWindow->refresh();
+    });
+    const ArchiveAccess archive = [this](ArchiveCall call) { m_archive->ask(std::move(call)); };
     m_archiveWindow = new ArchiveWindow(archive, this);
     m_qcWindow = new QcWindow(archive, this);
     connect(m_archiveWindow, &ArchiveWindow::openRunRequested, this, [this](const QByteArray& project, qint64 run) {
@@ -248,7 +266,8 @@ void MainWindow::showReaderLog()
 
 void MainWindow::showOptions()
 {
-    m_options->exec();
+    // Modal to the frame, but nothing here waits in a nested event loop for the operator.
+    m_options->open();
 }
 
 void MainWindow::showAbout()

@@ -58,7 +58,6 @@ void MainWindow::createMenus()
     settingsMenu->setObjectName("N2");
     QAction* readerSettingsAction = menuItem(settingsMenu, "N7", "&РИДЕР ...");
     QAction* optionsAction = menuItem(settingsMenu, "N8", "&Параметры");
-    optionsAction->setEnabled(false);
     QAction* labAction = menuItem(settingsMenu, "LabAction", "&Лаборатория ...");
     settingsMenu->addSeparator();
     QAction* readerLogAction = menuItem(settingsMenu, "ReaderLogAction", "&Журнал ридера");

@@ -13,6 +13,7 @@ const QString kGeometry = QStringLiteral("window/geometry");
 const QString kChildren = QStringLiteral("window/children/");
 const QString kLabName = QStringLiteral("lab/name");
 const QString kLabAddress = QStringLiteral("lab/address");
+const QString kArchive = QStringLiteral("archive/location");
 
 void setRecent(QStringList paths)
 {
@@ -108,6 +109,20 @@ void setLab(const Lab& lab)
     QSettings settings;
     settings.setValue(kLabName, lab.name);
     settings.setValue(kLabAddress, lab.address);
+}
+
+QString archiveLocation()
+{
+    return QSettings().value(kArchive).toString();
+}
+
+void setArchiveLocation(const QString& location)
+{
+    QSettings settings;
+    if (location.isEmpty())
+        settings.remove(kArchive);
+    else
+        settings.setValue(kArchive, location);
 }
 
 } // namespace quvo::gui::ProgramSettings

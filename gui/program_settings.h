@@ -49,5 +49,10 @@ struct Lab {
 Lab lab();
 void setLab(const Lab& lab);
 
+// "Опции": the run archive, a SQLite file's path or a server's URI; empty for the default
+// file. Never a password: that belongs in ~/.pgpass, which the options dialog says.
+QString archiveLocation();
+void setArchiveLocation(const QString& location);
+
 } // namespace ProgramSettings
 } // namespace quvo::gui

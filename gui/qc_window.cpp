@@ -3,6 +3,7 @@
 #include "core/kits/kit.h"
 #include "core/qc/qc_output.h"
 #include "drawing/levey_jennings_chart.h"
+#include "gui/archive_requests.h"
 #include "gui/widgets/decimal_separator.h"
 #include "gui/widgets/dialogs.h"
 #include "gui/widgets/file_output.h"
@@ -33,7 +34,6 @@ QString Number(double value)
 
 QcWindow::QcWindow(ArchiveAccess archive, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_archive(std::move(archive))
 {
     setObjectName("QcWindow");
     setWindowTitle(QStringLiteral("Контроль качества"));
@@ -77,6 +77,7 @@ QcWindow::QcWindow(ArchiveAccess archive, QWidget* parent)
     m_status = new QLabel(this);
     m_status->setObjectName("QcStatus");
     m_status->setWordWrap(true);
+    m_requests = new ArchiveRequests(std::move(archive), m_status, this);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(m_kit);
@@ -135,18 +136,58 @@ quvo::QcQuery QcWindow::query() const
 
 void QcWindow::refresh()
 {
-    loadFigures();
+    m_textsDue = true;
     showChart();
 }
 
-void QcWindow::loadFigures()
+void QcWindow::showChart()
 {
-    m_texts = {};
-    try {
-        m_texts = quvo::LatestLabelTexts(m_archive(), m_kit->currentData().toInt());
-    } catch (const quvo::ArchiveError& error) {
-        m_status->setText(QString::fromStdString(error.what()));
-    }
+    struct View {
+        std::optional<quvo::LabelTexts> texts;
+        std::optional<quvo::QcChart> chart;
+        QString error;
+    };
+    // A newer request supersedes this one, so it brings the texts too while they are due.
+    m_requests->show(
+        [current = query(), texts = m_textsDue](quvo::RunStore& store) {
+            View view;
+            if (texts) {
+                try {
+                    view.texts = quvo::LatestLabelTexts(store, current.kit);
+                } catch (const quvo::ArchiveUnreachable&) {
+                    throw; // the chart would wait as long again for the same answer
+                } catch (const quvo::ArchiveError& error) {
+                    view.texts = quvo::LabelTexts{};
+                    view.error = QString::fromStdString(error.what());
+                }
+            }
+            try {
+                view.chart = quvo::ArchiveQcChart(store, current);
+            } catch (const quvo::ArchiveError& error) {
+                view.error = QString::fromStdString(error.what());
+            }
+            return view;
+        },
+        [this](View view) {
+            if (view.texts) {
+                m_textsDue = false;
+                showFigures(*view.texts);
+            }
+            if (view.chart)
+                m_requests->setStatus(QStringLiteral("Точек: %1").arg(view.chart->points.size()));
+            else
+                m_requests->setStatus(view.error);
+            drawChart(std::move(view.chart).value_or(quvo::QcChart{}));
+        },
+        [this](const QString& message) {
+            m_requests->setStatus(message);
+            drawChart({});
+        });
+}
+
+void QcWindow::showFigures(const quvo::LabelTexts& texts)
+{
+    m_texts = texts;
     // The operator picks a figure by the name the kit gives its label ("S+"), not by one
     // project's value; a label the kit leaves unnamed goes by its figure's name.
     const QSignalBlocker blocker(m_figure);
@@ -160,16 +201,9 @@ void QcWindow::loadFigures()
     m_figure->setCurrentIndex(kept);
 }
 
-void QcWindow::showChart()
+void QcWindow::drawChart(quvo::QcChart chart)
 {
     const quvo::QcQuery current = query();
-    quvo::QcChart chart;
-    try {
-        chart = quvo::ArchiveQcChart(m_archive(), current);
-        m_status->setText(QStringLiteral("Точек: %1").arg(chart.points.size()));
-    } catch (const quvo::ArchiveError& error) {
-        m_status->setText(QString::fromStdString(error.what()));
-    }
     const std::string title = quvo::QcChartTitle(current.kit, quvo::kLabelNames[static_cast<std::size_t>(current.figure)],
                                                  m_texts[static_cast<std::size_t>(current.figure)], current.material,
                                                  current.lot);

@@ -29,6 +29,7 @@ struct Drawing {
     std::string (*protocolPdf)(const ProtocolData& data) = nullptr;
     std::string (*qcChart)(const QcChart& chart, const std::string& title, char decimalSeparator,
                            std::string_view format) = nullptr;
+    bool drawsSvg = false; // a Qt without its SVG module draws PNG charts only
 };
 
 struct Context {

@@ -98,6 +98,8 @@ int Qc(const Context& context, const CommandLine& line)
     const QcLine qc = std::get<QcLine>(Check(line, line.option("list-figures").has_value()));
     if (!qc.list && (qc.format == "svg" || qc.format == "png") && !context.drawing.qcChart)
         return DrawElsewhere(context, kName, "this quvo-cli was built without Qt: no --format=" + qc.format);
+    if (!qc.list && qc.format == "svg" && !context.drawing.drawsSvg)
+        return UsageError(context, kName, "this build has no SVG export (its Qt lacks the SVG module): use --format=png");
     const auto store = OpenArchive(context, qc.archive);
     if (!store)
         return kExitUsage;

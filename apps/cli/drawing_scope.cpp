@@ -6,9 +6,7 @@ namespace quvo::cli {
 
 DrawingScope::DrawingScope()
 {
-#ifndef _WIN32
-    // Windows always has its platform plugin; elsewhere a command line without a display
-    // draws offscreen.
+#ifndef _WIN32 // Windows always has its window system
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #endif

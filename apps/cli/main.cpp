@@ -8,6 +8,7 @@
 #ifdef QUVO_CLI_DRAWS
 #include "apps/cli/cli_protocol_pdf.h"
 #include "apps/cli/cli_qc_chart.h"
+#include "drawing/levey_jennings_chart.h"
 #endif
 
 #include <clocale>
@@ -136,7 +137,7 @@ int main(int argc, char* argv[])
     const quvo::cli::Arguments arguments(argv + index + 1, argv + argc);
     quvo::cli::Context context{separator, std::cout, std::cerr};
 #ifdef QUVO_CLI_DRAWS
-    context.drawing = {quvo::cli::ProtocolPdfBytes, quvo::cli::QcChartFileBytes};
+    context.drawing = {quvo::cli::ProtocolPdfBytes, quvo::cli::QcChartFileBytes, quvo::QcChartSvgAvailable()};
 #elif defined(QUVO_CLI_DRAWING_PROGRAM)
     // The commands that draw go on in the program that links Qt Gui, with this command line.
     context.drawElsewhere = [argv] {

@@ -1,6 +1,9 @@
+#include "gui/commands/project_commands.h"
 #include "gui/main_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -30,6 +33,15 @@ bool displayAvailable()
 #endif
 }
 
+// The fonts shipped beside the program (the protocol's DejaVu Sans, which Windows lacks),
+// made known to Qt; a system that has them already gains nothing and loses nothing.
+void AddShippedFonts()
+{
+    const QDir fonts(QApplication::applicationDirPath() + "/fonts");
+    for (const QString& file : fonts.entryList({"*.ttf"}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(file));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -49,8 +61,14 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    AddShippedFonts();
+
     quvo::gui::MainWindow frame;
     frame.show();
+    // A project named on the command line (a .qdn opened from the file manager).
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+        frame.commands().openProjectFile(arguments.at(1));
 
     // For the start-up benchmark: leave as soon as the frame has been shown.
     if (qEnvironmentVariableIntValue("QUVO_EXIT_AFTER_SHOW") == 1) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <poll.h>
+#include <string_view>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -43,7 +44,8 @@ std::string SiblingProgramPath(const std::string& program)
     return path.substr(0, path.find_last_of('/') + 1) + program;
 }
 
-MessageChild::MessageChild(const std::string& program, const std::vector<std::string>& arguments)
+MessageChild::MessageChild(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::pair<std::string, std::string>>& environment)
     : m_handles(new Handles)
 {
     // A socket pair rather than pipes: a send to a child that has gone fails with EPIPE
@@ -60,6 +62,19 @@ MessageChild::MessageChild(const std::string& program, const std::vector<std::st
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (std::none_of(environment.begin(), environment.end(), [name](const auto& set) { return set.first == name; }))
+            variables.emplace_back(entry);
+    }
+    for (const auto& [name, value] : environment)
+        variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -67,7 +82,7 @@ MessageChild::MessageChild(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     pid_t pid = -1;
-    const int status = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    const int status = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     if (status != 0) {

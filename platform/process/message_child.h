@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quvo {
@@ -18,9 +19,12 @@ public:
 // closes). One message at a time; the caller serialises.
 class MessageChild final {
 public:
-    // Starts `program` (a name in this program's folder) with the arguments after its name.
-    // Throws ChildProcessError.
-    MessageChild(const std::string& program, const std::vector<std::string>& arguments);
+    // Starts `program` (a name in this program's folder) with the arguments after its name,
+    // in this process's environment with `environment`'s variables set over it: what must
+    // not show in the process list (a server's address) goes there rather than into the
+    // arguments. Throws ChildProcessError.
+    MessageChild(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment = {});
     ~MessageChild();
     MessageChild(const MessageChild&) = delete;
     MessageChild& operator=(const MessageChild&) = delete;

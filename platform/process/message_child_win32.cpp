@@ -59,7 +59,8 @@ std::string SiblingProgramPath(const std::string& program)
 }
 
 
-MessageChild::MessageChild(const std::string& program, const std::vector<std::string>& arguments)
+MessageChild::MessageChild(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::pair<std::string, std::string>>& environment)
     : m_handles(nullptr)
 {
     auto handles = std::make_unique<Handles>();
@@ -81,7 +82,7 @@ MessageChild::MessageChild(const std::string& program, const std::vector<std::st
     try {
         // No console window of its own when the desktop program starts it.
         started = StartProgram(path, arguments, childInput, childOutput, ::GetStdHandle(STD_ERROR_HANDLE),
-                               CREATE_NO_WINDOW);
+                               CREATE_NO_WINDOW, environment);
     } catch (const ChildProcessError&) {
         Close(childInput);
         Close(childOutput);

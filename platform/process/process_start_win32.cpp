@@ -4,6 +4,8 @@
 #include "platform/locale/utf16_win32.h"
 #include "platform/process/message_child.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
 
 namespace quvo {
@@ -74,10 +76,55 @@ private:
     bool m_failed = false;
 };
 
+// Environment variables' names are the same whatever their case.
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE)
+           == CSTR_EQUAL;
+}
+
+std::wstring_view NameOf(std::wstring_view entry)
+{
+    // "=C:=C:\folder", a drive's current folder, has its name after the first '='.
+    return entry.substr(0, entry.find(L'=', 1));
+}
+
+// This process's environment with `set` over it, as CreateProcessW takes it: UTF-16
+// "NAME=value" entries sorted by name without regard to case, each closed by a zero, and a
+// zero after the last.
+std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& set)
+{
+    std::vector<std::wstring> entries;
+    for (const auto& [name, value] : set)
+        entries.push_back(Utf16FromUtf8(name) + L"=" + Utf16FromUtf8(value));
+    if (wchar_t* own = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = own; *entry; entry += std::wcslen(entry) + 1) {
+            const std::wstring_view name = NameOf(entry);
+            if (std::none_of(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(set.size()),
+                             [name](const std::wstring& given) { return SameName(NameOf(given), name); }))
+                entries.emplace_back(entry);
+        }
+        ::FreeEnvironmentStringsW(own);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
+        const std::wstring_view left = NameOf(a);
+        const std::wstring_view right = NameOf(b);
+        return ::CompareStringOrdinal(left.data(), static_cast<int>(left.size()), right.data(),
+                                      static_cast<int>(right.size()), TRUE)
+               == CSTR_LESS_THAN;
+    });
+    std::wstring block;
+    for (const std::wstring& entry : entries)
+        block.append(entry).push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
 } // namespace
 
 StartedProcess StartProgram(const std::string& path, const std::vector<std::string>& arguments, HANDLE input,
-                            HANDLE output, HANDLE error, DWORD flags)
+                            HANDLE output, HANDLE error, DWORD flags,
+                            const std::vector<std::pair<std::string, std::string>>& environment)
 {
     InheritedHandles inherited;
     STARTUPINFOEXW startup{};
@@ -101,9 +148,15 @@ StartedProcess StartProgram(const std::string& path, const std::vector<std::stri
     const std::wstring application = Utf16FromUtf8(path);
     // CreateProcessW may write into the command line: it gets a copy of its own.
     std::wstring commandLine = Utf16FromUtf8(JoinCommandLine(path, arguments));
+    // Without variables of its own it inherits this process's environment as it is.
+    std::wstring block;
+    if (!environment.empty()) {
+        block = EnvironmentBlock(environment);
+        flags |= CREATE_UNICODE_ENVIRONMENT;
+    }
     PROCESS_INFORMATION started{};
-    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherits, flags, nullptr,
-                          nullptr, &startup.StartupInfo, &started))
+    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, inherits, flags,
+                          block.empty() ? nullptr : block.data(), nullptr, &startup.StartupInfo, &started))
         throw ChildProcessError("cannot start " + path + ": " + SystemErrorText(::GetLastError()));
     return {started.hProcess, started.hThread};
 }

@@ -63,7 +63,7 @@ private:
 
 #ifdef _WIN32
     void* m_handle = nullptr; // HANDLE, opened for overlapped I/O
-    std::unique_ptr<Win32SerialLine> m_line; // the overlapped steps, for the read thread and write
+    std::unique_ptr<Win32SerialLine> m_line; // the port's steps, for the read thread and write
 #else
     int m_handle = -1;
 #endif

@@ -1,10 +1,14 @@
-// The serial port on Windows: \\.\COMn opened exclusively for overlapped I/O, a read
-// thread that waits on the port and on a stop event, writes that give up after a stall.
+// The serial port on Windows: \\.\COMn opened exclusively, a read thread that waits with
+// timed reads and checks for the stop request between them, writes that give up after a
+// stall.
 #include "platform/serial/com_port.h"
 #include "platform/serial/serial_line.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 
 namespace quvo {
@@ -23,142 +27,93 @@ bool IsKnownRate(std::int32_t baudRate)
     return false;
 }
 
-// An event handle closed with its owner.
-class Event final {
-public:
-    explicit Event(bool manualReset) : m_handle(::CreateEventW(nullptr, manualReset, FALSE, nullptr)) {}
-    ~Event()
-    {
-        if (m_handle)
-            ::CloseHandle(m_handle);
-    }
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
-
-    HANDLE get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
-
 } // namespace
 
-// The overlapped steps on one port handle. Each kind of operation has its own OVERLAPPED
-// and event: the read thread waits and reads while the user-interface thread writes.
+// The steps on one port handle, opened for synchronous I/O. The read thread waits for
+// received bytes with a read itself: the port's timeouts (the documented MAXDWORD,
+// MAXDWORD, constant setting) make a read return as soon as any byte is there, or after
+// kReadWait with none, so a silent line costs a wake-up every kReadWait and nothing in
+// between. The bytes such a read brings are held and handed out by bytesWaiting() and
+// read(). A write returns when the driver took the bytes, or after the port's write
+// timeout (kWriteStall) with fewer: a line held by flow control fails the write.
+//
+// An overlapped design (a wait on the port's event mask, overlapped reads and writes)
+// would do the same on Windows, but Wine completes neither the wait nor a read on a
+// pseudo-terminal, and reports an overlapped write as writing nothing; these synchronous
+// steps work on both. Wine returns a timed read's bytes only when its time is up, which
+// kReadWait keeps short.
 class Win32SerialLine final : public SerialLine {
 public:
-    explicit Win32SerialLine(HANDLE port) : m_port(port)
-    {
-        m_waitDone.hEvent = m_waitEvent.get();
-        m_readDone.hEvent = m_readEvent.get();
-        m_writeDone.hEvent = m_writeEvent.get();
-    }
+    static constexpr DWORD kReadWait = 50;
 
-    bool valid() const { return m_stop.get() && m_waitEvent.get() && m_readEvent.get() && m_writeEvent.get(); }
-    void requestStop() { ::SetEvent(m_stop.get()); }
+    explicit Win32SerialLine(HANDLE port) : m_port(port) {}
+
+    void requestStop() { m_stop = true; }
 
     Wake waitForEvent(std::uint32_t& mask) override
     {
-        if (::WaitForSingleObject(m_stop.get(), 0) == WAIT_OBJECT_0)
-            return Wake::Stop;
-        DWORD events = 0;
-        ::ResetEvent(m_waitDone.hEvent);
-        if (!::WaitCommEvent(m_port, &events, &m_waitDone)) {
-            if (::GetLastError() != ERROR_IO_PENDING)
-                return Wake::Failed;
-            switch (waitOrStop(m_waitDone)) {
-            case Wake::Stop: return Wake::Stop;
-            case Wake::Failed: return Wake::Failed;
-            case Wake::Event: break;
+        for (;;) {
+            if (m_stop)
+                return Wake::Stop;
+            const auto got = readIntoHeld();
+            if (!got)
+                return m_stop ? Wake::Stop : Wake::Failed;
+            if (*got > 0) {
+                mask = kSerialEventReceived;
+                return Wake::Event;
             }
-            DWORD unused = 0;
-            if (!::GetOverlappedResult(m_port, &m_waitDone, &unused, FALSE))
-                return Wake::Failed;
         }
-        mask = (events & EV_RXCHAR) ? kSerialEventReceived : 0;
-        return Wake::Event;
     }
 
     std::optional<std::size_t> bytesWaiting() override
     {
+        // Clears a line error that would otherwise stop every later read.
         DWORD errors = 0;
         COMSTAT status{};
         if (!::ClearCommError(m_port, &errors, &status))
             return std::nullopt;
-        return status.cbInQue;
+        return m_heldEnd - m_heldBegin;
     }
 
     std::optional<std::size_t> read(std::span<std::uint8_t> into) override
     {
-        DWORD got = 0;
-        ::ResetEvent(m_readDone.hEvent);
-        if (!::ReadFile(m_port, into.data(), static_cast<DWORD>(into.size()), nullptr, &m_readDone)) {
-            if (::GetLastError() != ERROR_IO_PENDING)
-                return std::nullopt;
-            if (waitOrStop(m_readDone) != Wake::Event)
-                return std::nullopt;
-        }
-        if (!::GetOverlappedResult(m_port, &m_readDone, &got, FALSE))
-            return std::nullopt;
-        return got;
+        const std::size_t count = std::min(into.size(), m_heldEnd - m_heldBegin);
+        std::copy_n(m_held.begin() + static_cast<std::ptrdiff_t>(m_heldBegin), count, into.begin());
+        m_heldBegin += count;
+        return count;
     }
 
     WriteState startWrite(std::span<const std::uint8_t> bytes, std::size_t& written) override
     {
-        ::ResetEvent(m_writeDone.hEvent);
-        if (!::WriteFile(m_port, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &m_writeDone))
-            return ::GetLastError() == ERROR_IO_PENDING ? WriteState::Pending : WriteState::Failed;
-        return writeResult(written);
-    }
-
-    WriteState waitForWrite(std::chrono::milliseconds limit, std::size_t& written) override
-    {
-        switch (::WaitForSingleObject(m_writeDone.hEvent, static_cast<DWORD>(limit.count()))) {
-        case WAIT_OBJECT_0: return writeResult(written);
-        case WAIT_TIMEOUT: return WriteState::Pending;
-        default: return WriteState::Failed;
-        }
-    }
-
-    void cancelWrite() override
-    {
-        ::CancelIoEx(m_port, &m_writeDone);
-        DWORD unused = 0;
-        ::GetOverlappedResult(m_port, &m_writeDone, &unused, TRUE);
-    }
-
-private:
-    // Waits for the operation or the stop request; a stopped operation is cancelled and
-    // waited for, so that the system never writes into a buffer that is gone.
-    Wake waitOrStop(OVERLAPPED& operation)
-    {
-        const HANDLE waits[2] = {m_stop.get(), operation.hEvent};
-        const DWORD which = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-        if (which == WAIT_OBJECT_0 + 1)
-            return Wake::Event;
-        ::CancelIoEx(m_port, &operation);
-        DWORD unused = 0;
-        ::GetOverlappedResult(m_port, &operation, &unused, TRUE);
-        return which == WAIT_OBJECT_0 ? Wake::Stop : Wake::Failed;
-    }
-
-    WriteState writeResult(std::size_t& written)
-    {
         DWORD count = 0;
-        if (!::GetOverlappedResult(m_port, &m_writeDone, &count, FALSE))
+        if (!::WriteFile(m_port, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr))
             return WriteState::Failed;
         written = count;
         return WriteState::Done;
     }
 
+    // A synchronous write is never pending.
+    WriteState waitForWrite(std::chrono::milliseconds, std::size_t&) override { return WriteState::Failed; }
+    void cancelWrite() override {}
+
+private:
+    // One timed read into the held bytes (those handed out already are gone): how many
+    // came, 0 when the wait ran out; none on a failure.
+    std::optional<std::size_t> readIntoHeld()
+    {
+        m_heldBegin = m_heldEnd = 0;
+        DWORD got = 0;
+        if (!::ReadFile(m_port, m_held.data(), static_cast<DWORD>(m_held.size()), &got, nullptr))
+            return std::nullopt;
+        m_heldEnd = got;
+        return got;
+    }
+
     HANDLE m_port;
-    Event m_stop{true};
-    Event m_waitEvent{true};
-    Event m_readEvent{true};
-    Event m_writeEvent{true};
-    OVERLAPPED m_waitDone{};
-    OVERLAPPED m_readDone{};
-    OVERLAPPED m_writeDone{};
+    std::atomic<bool> m_stop{false};
+    std::array<std::uint8_t, 4096> m_held{};
+    std::size_t m_heldBegin = 0;
+    std::size_t m_heldEnd = 0;
 };
 
 std::string ComPortDevice(std::uint32_t portNumber)
@@ -176,8 +131,7 @@ ComPort::ComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls&
         throw SerialPortError(PortOpenErrorText(m_portName, {}, kPortNotChosen));
     // No sharing: a second open, by us or by another program, fails while we hold it.
     const std::wstring wideDevice(device.begin(), device.end()); // ASCII only
-    m_handle = ::CreateFileW(wideDevice.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_OVERLAPPED, nullptr);
+    m_handle = ::CreateFileW(wideDevice.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         m_handle = nullptr;
@@ -201,17 +155,18 @@ ComPort::ComPort(std::uint32_t portNumber, std::int32_t baudRate, UiThreadCalls&
         state.StopBits = ONESTOPBIT;
         if (!::SetCommState(m_handle, &state))
             throw SerialPortError("Error setting port " + m_portName + " state");
-        // A read returns at once with what is waiting: the thread reads only after an
-        // event and only what the queue holds. Writes are timed by the write itself.
+        // A read returns as soon as bytes are there, or after kReadWait with none (the
+        // read thread's wait); a write gives up after kWriteStall.
         COMMTIMEOUTS timeouts{};
         timeouts.ReadIntervalTimeout = MAXDWORD;
-        if (!::SetCommTimeouts(m_handle, &timeouts) || !::SetCommMask(m_handle, EV_RXCHAR))
+        timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+        timeouts.ReadTotalTimeoutConstant = Win32SerialLine::kReadWait;
+        timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(kWriteStall.count());
+        if (!::SetCommTimeouts(m_handle, &timeouts))
             throw SerialPortError("Error setting port " + m_portName + " state");
         if (!::PurgeComm(m_handle, PURGE_RXABORT | PURGE_RXCLEAR | PURGE_TXABORT | PURGE_TXCLEAR))
             throw SerialPortError("Error purging port " + m_portName);
         m_line = std::make_unique<Win32SerialLine>(m_handle);
-        if (!m_line->valid())
-            throw SerialPortError("Error creating read event");
         m_readThread = std::make_unique<ComPortReadThread>(*this);
     } catch (...) {
         m_line.reset();

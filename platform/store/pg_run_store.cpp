@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -317,11 +318,16 @@ public:
     Session(const std::string& uri, std::string name)
         : m_name(std::move(name))
     {
-        // The URI's own settings come last and win; the timeout before it is a default.
+        // The URI's own settings come last and win; those before it are defaults: the
+        // connect timeout, and keepalives that notice a server gone mid-query within a
+        // minute instead of the system's two hours.
         const std::string timeout = std::to_string(kConnectTimeoutSeconds);
-        const std::array<const char*, 5> keywords{"connect_timeout", "client_encoding", "application_name", "dbname",
-                                                  nullptr};
-        const std::array<const char*, 5> values{timeout.c_str(), "UTF8", "quvo", uri.c_str(), nullptr};
+        const std::array<const char*, 9> keywords{"connect_timeout", "keepalives_idle", "keepalives_interval",
+                                                  "keepalives_count", "tcp_user_timeout", "client_encoding",
+                                                  "application_name", "dbname", nullptr};
+        const std::array<const char*, 9> values{timeout.c_str(), "30", "10", "3", "60000", "UTF8", "quvo",
+                                                uri.c_str(), nullptr};
+        const auto started = std::chrono::steady_clock::now();
         m_connection = PQconnectdbParams(keywords.data(), values.data(), 1);
         if (PQstatus(m_connection) == CONNECTION_OK) {
             // The server's notices ("already exists, skipping") are no business of the operator.
@@ -329,11 +335,14 @@ public:
             return;
         }
         const std::string reason = m_connection ? OneLine(PQerrorMessage(m_connection)) : "out of memory";
-        // Whether the server answered at all: a refused login or a missing database is no
-        // reason to keep the run for later.
-        const PGPing ping = PQpingParams(keywords.data(), values.data(), 1);
         PQfinish(m_connection);
         m_connection = nullptr;
+        // Whether the server answered at all: a refused login or a missing database is no
+        // reason to keep the run for later. A server that answers does so within
+        // milliseconds; an attempt that took seconds had no answer, and asking again would
+        // only double the operator's wait.
+        const bool slow = std::chrono::steady_clock::now() - started >= std::chrono::seconds(2);
+        const PGPing ping = slow ? PQPING_NO_RESPONSE : PQpingParams(keywords.data(), values.data(), 1);
         if (ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT)
             throw ArchiveUnreachable("Нет связи с архивом " + m_name + ": " + reason);
         throw ArchiveError("Не удается открыть архив " + m_name + ": " + reason);

@@ -4,6 +4,7 @@
 
 #include "core/calc/calc_window_state.h"
 #include "core/project/project_file.h"
+#include "gui/document/project_document.h"
 #include "platform/store/sqlite_run_store.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace quvo::test {
 
@@ -28,6 +30,17 @@ inline std::string CalcJsonWithLabels(int kit, const std::map<std::string, std::
                                   {"error", nullptr}, {"labels", labels}, {"results", nlohmann::ordered_json::object()},
                                   {"log", nlohmann::ordered_json::array()}}
         .dump();
+}
+
+// Every density kit 01's start-up map uses (A1..D2), D2 as given: a plate whose "Расчет"
+// completes (and so is recorded) unless D2 is empty.
+inline void SetKit01Densities(gui::ProjectDocument& document, const char* d2)
+{
+    CalcWindowState ras = document.workspace().calculation;
+    for (const auto& [column, row, text] : {std::tuple{1, 1, "0.234"}, {2, 1, "0.233"}, {1, 2, "0.3"}, {2, 2, "0.2"},
+                                            {1, 3, "1.126"}, {2, 3, "1.127"}, {1, 4, "0.3"}, {2, 4, d2}})
+        ras.densities.setCell(column, row, text);
+    document.setCalculationState(ras);
 }
 
 // Runs put straight into the archive a test's program records into (Program::archive()),

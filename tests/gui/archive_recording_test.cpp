@@ -1,6 +1,7 @@
 // Every completed "Расчет" of the desktop program goes into the run archive (QUVO_ARCHIVE);
 // an archive out of reach is said in the status bar and the plate stays.
 
+#include "tests/gui/archive_fixture.h"
 #include "tests/gui/program_fixture.h"
 
 #include "gui/archive_recorder.h"
@@ -199,12 +200,7 @@ private:
     // Every density kit 01's start-up map uses (A1..D2); D2 as given.
     void setKit01Densities(const char* d2) const
     {
-        quvo::CalcWindowState ras = m_program.frame()->document().workspace().calculation;
-        for (const auto& [column, row, text] : {std::tuple{1, 1, "0.234"}, {2, 1, "0.233"}, {1, 2, "0.3"},
-                                                {2, 2, "0.2"}, {1, 3, "1.126"}, {2, 3, "1.127"},
-                                                {1, 4, "0.3"}, {2, 4, d2}})
-            ras.densities.setCell(column, row, text);
-        m_program.frame()->document().setCalculationState(ras);
+        quvo::test::SetKit01Densities(m_program.frame()->document(), d2);
     }
 
     quvo::test::Program m_program;

@@ -43,6 +43,7 @@ private slots:
         m_window = Component<quvo::gui::ArchiveWindow>(m_program.frame(), "ArchiveWindow");
         QVERIFY(m_window->isVisible());
         m_table = Component<QTableWidget>(m_window, "ArchiveRuns");
+        settle();
     }
     void cleanup()
     {
@@ -101,6 +102,7 @@ private slots:
             Component<QDateEdit>(m_window, "ArchiveTo")->setDate(QDate::fromString(to, Qt::ISODate));
             Component<QCheckBox>(m_window, "ArchiveByDate")->setChecked(true);
         }
+        settle();
         QStringList shown;
         for (int row = 0; row < m_table->rowCount(); ++row)
             shown << m_table->item(row, 3)->text();
@@ -111,6 +113,7 @@ private slots:
     {
         m_table->selectRow(1);
         QTest::mouseClick(Component<QPushButton>(m_window, "ArchiveOpenRun"), Qt::LeftButton);
+        settle();
         QCOMPARE(m_program.frame()->workspace().parameters.operatorName, std::string("Петров"));
         QVERIFY(m_program.frame()->statusBar()->currentMessage().contains(QString::number(m_runs[1])));
         // Unsaved and untitled: closing asks, and "Сохранить ..." wants a new name.
@@ -149,6 +152,7 @@ private slots:
         m_table->selectRow(1);
         Dialogs::setNextText(reason);
         QTest::mouseClick(Component<QPushButton>(m_window, "ArchiveExcludeRun"), Qt::LeftButton);
+        settle();
         const auto shown = Dialogs::takeShown();
         QCOMPARE(shown.size(), message.isEmpty() ? 1 : 2);
         QCOMPARE(shown[0].kind, Dialogs::Shown::TextQuestion);
@@ -175,6 +179,7 @@ private slots:
         auto click = [this](const char* button, std::optional<QString> reason) {
             Dialogs::setNextText(reason);
             QTest::mouseClick(Component<QPushButton>(m_window, button), Qt::LeftButton);
+            settle();
             m_table->selectRow(0);
             return Dialogs::takeShown();
         };
@@ -217,6 +222,7 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Enter);
         };
         auto operators = [this] {
+            settle();
             QStringList shown;
             for (int row = 0; row < m_table->rowCount(); ++row)
                 shown << m_table->item(row, 3)->text();
@@ -241,6 +247,7 @@ private slots:
     void exportsTheShownRuns()
     {
         Component<QComboBox>(m_window, "ArchiveKit")->setCurrentIndex(4);
+        settle();
         const QString name = m_archive->folder() + "/runs.csv";
         Dialogs::setNextFileName(name);
         QTest::mouseClick(Component<QPushButton>(m_window, "ArchiveExport"), Qt::LeftButton);
@@ -251,6 +258,13 @@ private slots:
     }
 
 private:
+    // The window's queries run on the archive's thread: wait until every answer is on show.
+    void settle() const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(Component<QLabel>(m_window, "ArchiveStatus")->text() != QStringLiteral("Запрос к архиву…"),
+                                 60000);
+    }
+
     std::optional<quvo::test::TestArchive> m_archive;
     std::int64_t m_runs[3] = {};
     quvo::test::Program m_program;

@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("Печать") << "PrintAction" << "Печать…" << true << false << QKeySequence("Ctrl+Shift+P");
         QTest::newRow("Выход") << "ExitAction" << "Выход" << true << false << QKeySequence("Ctrl+Q");
         QTest::newRow("РИДЕР") << "N7" << "РИДЕР ..." << true << false << QKeySequence();
-        QTest::newRow("Параметры greyed") << "N8" << "Параметры" << false << false << QKeySequence();
+        QTest::newRow("Параметры") << "N8" << "Параметры" << true << false << QKeySequence();
         QTest::newRow("Лаборатория") << "LabAction" << "Лаборатория ..." << true << false << QKeySequence();
         QTest::newRow("Архив") << "ArchiveAction" << "Архив…" << true << false << QKeySequence();
         QTest::newRow("Контроль качества") << "QcAction" << "Контроль качества…" << true << false << QKeySequence();
@@ -398,7 +398,9 @@ private slots:
 
         QCOMPARE(m_program.frame()->optionsDialog()->windowTitle(), QStringLiteral("Опции"));
         QCOMPARE(m_program.frame()->optionsDialog()->size(), QSize(730, 247));
-        QVERIFY(m_program.frame()->optionsDialog()->children().size() <= 1); // its layout at most: no controls
+        // Where the run archive is, and nothing else.
+        QCOMPARE(m_program.frame()->optionsDialog()->findChildren<QLineEdit*>().size(), 1);
+        QVERIFY(Component<QLineEdit>(m_program.frame()->optionsDialog(), "ArchiveLocation"));
     }
 
     void newResetsLabelsAndClearsResults()

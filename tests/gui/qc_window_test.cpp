@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -45,6 +46,7 @@ private slots:
         m_window = Component<quvo::gui::QcWindow>(m_program.frame(), "QcWindow");
         QVERIFY(m_window->isVisible());
         Component<QComboBox>(m_window, "QcKit")->setCurrentIndex(3); // Набор 04
+        settle();
     }
     void cleanup()
     {
@@ -62,6 +64,7 @@ private slots:
         QCOMPARE(figures->itemText(9), QStringLiteral("dC1"));
         // Another kit's names, not a run's value: "S+ = 7" is listed as "S+".
         Component<QComboBox>(m_window, "QcKit")->setCurrentIndex(0);
+        settle();
         QCOMPARE(figures->itemText(0), QStringLiteral("S+"));
         QCOMPARE(figures->itemText(1), QStringLiteral("s1"));
     }
@@ -82,14 +85,18 @@ private slots:
     void filtersAndFiguresChangeTheChart()
     {
         Component<QComboBox>(m_window, "QcFigure")->setCurrentIndex(1); // s1 holds no number
+        settle();
         QCOMPARE(m_window->chart().points.size(), std::size_t(0));
         QVERIFY(!m_window->chart().baseline);
         Component<QComboBox>(m_window, "QcFigure")->setCurrentIndex(0);
         Component<QComboBox>(m_window, "QcMaterial")->setCurrentIndex(2); // Молоко
+        settle();
         QCOMPARE(m_window->chart().points.size(), std::size_t(0));
         Component<QComboBox>(m_window, "QcMaterial")->setCurrentIndex(1); // Сыворотка
+        settle();
         QCOMPARE(m_window->chart().points.size(), std::size_t(kRuns));
         Component<QComboBox>(m_window, "QcKit")->setCurrentIndex(0);
+        settle();
         QCOMPARE(m_window->chart().points.size(), std::size_t(1));
     }
 
@@ -122,6 +129,12 @@ private slots:
     }
 
 private:
+    // The window's queries run on the archive's thread: wait until every answer is on show.
+    void settle() const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(Component<QLabel>(m_window, "QcStatus")->text() != QStringLiteral("Запрос к архиву…"), 60000);
+    }
+
     std::optional<quvo::test::TestArchive> m_archive;
     static constexpr int kRuns = 21;
     std::int64_t m_runs[kRuns] = {};

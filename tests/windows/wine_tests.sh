@@ -176,12 +176,7 @@ read)
         exit 0
     fi
     cat windows.stderr
-    # Wine opens, sets up and writes to a port on a terminal; what it lacks is the
-    # overlapped wait for received bytes. Anything short of that is a failure here.
-    first=$(grep -m 1 "received" wine-sim.err) || fail "the simulator got no command from the Windows program (exit $status)"
-    skip "Wine delivered no reply to the Windows program: its command reached the simulator" \
-         "(${first#quvo-reader-sim: }), but Wine 8 signals an overlapped WaitCommEvent on a" \
-         "pseudo-terminal at once with an empty mask; the read thread ends there instead of spinning"
+    fail "the plate read under Wine (exit $status) differs from the Linux read"
     ;;
 *)
     fail "unknown mode $mode"

@@ -1,6 +1,7 @@
 #include "apps/cli/cli.h"
 #include "apps/cli/cli_protocol_pdf.h"
 #include "apps/cli/cli_qc_chart.h"
+#include "drawing/levey_jennings_chart.h"
 
 #include "tests/apps/cli/cli_test_support.h"
 
@@ -51,7 +52,7 @@ protected:
     {
         CliTest::SetUp();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        m_drawing = {ProtocolPdfBytes, QcChartFileBytes};
+        m_drawing = {ProtocolPdfBytes, QcChartFileBytes, QcChartSvgAvailable()};
         m_archive = path("archive.sqlite");
         const char* positives[] = {"0,04", "0,05", "0,03", "0,045", "0,035"};
         for (int i = 0; i < 5; ++i) {

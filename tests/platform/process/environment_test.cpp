@@ -1,33 +1,15 @@
 #include "platform/process/environment.h"
+#include "tests/support/environment_support.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#ifdef _WIN32
-#include "platform/locale/utf16_win32.h"
-
-#include <windows.h>
-#else
-#include <cstdlib>
-#endif
-
 namespace quvo {
 namespace {
 
-// Sets the variable as another program would hand it over: on Windows in UTF-16.
-void SetVariable(const char* name, const std::optional<std::string>& value)
-{
-#ifdef _WIN32
-    ::SetEnvironmentVariableW(Utf16FromUtf8(name).c_str(), value ? Utf16FromUtf8(*value).c_str() : nullptr);
-#else
-    if (value)
-        ::setenv(name, value->c_str(), 1);
-    else
-        ::unsetenv(name);
-#endif
-}
+using test::SetVariable;
 
 TEST(Environment, VariablesComeAsUtf8AndEmptyAsNone)
 {

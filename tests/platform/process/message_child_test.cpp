@@ -5,6 +5,7 @@
 #include "platform/files/utf8_path.h"
 #include "platform/process/message_child.h"
 #include "tests/platform/process/probe_support.h"
+#include "tests/support/environment_support.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,30 @@ TEST(MessageChild, PassesEveryArgumentAsGiven)
         return words;
     }());
     EXPECT_EQ(SplitAtZeros(child.exchange("arguments")), TrickyArguments());
+}
+
+// Variables given for the child win over this process's own (on Windows whatever their
+// case); the rest of this process's environment goes along as it is.
+TEST(MessageChild, RunsInThisEnvironmentWithItsOwnVariablesOverIt)
+{
+    test::SetVariable("QUVO_PROBE_GIVEN", "this process's");
+    test::SetVariable("QUVO_PROBE_KEPT", "C:\\Users\\Иван Петров");
+    MessageChild child(kProbe, {"serve"},
+                       {{"QUVO_PROBE_GIVEN", "Архив Лаборатории = 𝄞"}, {"QUVO_PROBE_NEW", "x=y"}});
+    test::SetVariable("QUVO_PROBE_GIVEN", std::nullopt);
+    test::SetVariable("QUVO_PROBE_KEPT", std::nullopt);
+    EXPECT_EQ(child.exchange("environment QUVO_PROBE_GIVEN"), "Архив Лаборатории = 𝄞");
+    EXPECT_EQ(child.exchange("environment QUVO_PROBE_NEW"), "x=y");
+    EXPECT_EQ(child.exchange("environment QUVO_PROBE_KEPT"), "C:\\Users\\Иван Петров");
+    EXPECT_EQ(child.exchange("environment QUVO_PROBE_MISSING"), "unset");
+#ifdef _WIN32
+    // Windows' own variables survive: a child without SystemRoot cannot even start sockets.
+    EXPECT_NE(child.exchange("environment SystemRoot"), "unset");
+    test::SetVariable("QUVO_PROBE_CASE", "this process's");
+    MessageChild differentCase(kProbe, {"serve"}, {{"quvo_probe_case", "given"}});
+    test::SetVariable("QUVO_PROBE_CASE", std::nullopt);
+    EXPECT_EQ(differentCase.exchange("environment QUVO_PROBE_CASE"), "given");
+#endif
 }
 
 TEST(MessageChild, CarriesMessagesOfAnySizeBothWays)

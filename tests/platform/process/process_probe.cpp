@@ -5,11 +5,13 @@
 //                                       hands itself over to PROGRAM MODE ARGS... with
 //                                       ExecSiblingProgram; when that fails, answers the first
 //                                       message with the reason and exits with 99
-// `serve` answers "arguments" with its ARGS, each closed by a zero byte; "end-file PATH" with
-// "ok", and it writes PATH once its input has ended (so a test sees that it left by itself);
-// anything else with the same bytes.
+// `serve` answers "arguments" with its ARGS, each closed by a zero byte; "environment NAME"
+// with the variable's value ("unset" when it has none); "end-file PATH" with "ok", and it
+// writes PATH once its input has ended (so a test sees that it left by itself); anything
+// else with the same bytes.
 #include "core/archive/run_wire.h"
 #include "platform/files/file_io.h"
+#include "platform/process/environment.h"
 #include "platform/process/program_arguments.h"
 #include "platform/process/sibling_program.h"
 
@@ -50,6 +52,8 @@ int Serve(const std::vector<std::string>& arguments)
             answer.clear();
             for (const std::string& argument : arguments)
                 answer += argument + '\0';
+        } else if (message.starts_with("environment ")) {
+            answer = quvo::EnvironmentVariable(message.substr(12).c_str()).value_or("unset");
         } else if (message.starts_with("end-file ")) {
             endFile = message.substr(9);
             answer = "ok";

@@ -7,6 +7,7 @@
 #include "platform/files/utf8_path.h"
 #include "platform/process/message_child.h"
 #include "platform/store/sqlite_run_store.h"
+#include "tests/support/environment_support.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,20 @@ TEST_F(ServedRunStoreTest, AGarbledAnswerIsAnArchiveErrorNotACrash)
         return ServeRunStoreRequest(direct, "garbage");
     });
     EXPECT_THROW(client->verify(), ArchiveError);
+}
+
+// The desktop names its archive in the child's environment, where a server's address does
+// not show in the process list; the variable set for the child wins over this process's own.
+TEST_F(ServedRunStoreTest, TheArchiveCanBeNamedInTheChildsEnvironment)
+{
+    const std::string elsewhere = Utf8FromPath(m_folder / "elsewhere.sqlite");
+    test::SetVariable("QUVO_ARCHIVE", elsewhere);
+    MessageChild child(QUVO_CLI, {"archive-serve"}, {{"QUVO_ARCHIVE", path()}});
+    test::SetVariable("QUVO_ARCHIVE", std::nullopt);
+    const auto store = MakeRunStoreClient([&child](const std::string& request) { return child.exchange(request); });
+    EXPECT_EQ(store->record(SomeRun(1)).run, 1);
+    EXPECT_EQ(SqliteRunStore(path()).runs({}).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(elsewhere)));
 }
 
 TEST_F(ServedRunStoreTest, AChildThatHasGoneIsAnErrorForItsCaller)

@@ -25,10 +25,8 @@
 
 #ifdef _WIN32
 #include "core/archive/run_wire.h"
-#include "platform/locale/utf16_win32.h"
 #include "platform/process/message_child.h"
-
-#include <windows.h>
+#include "tests/support/environment_support.h"
 #else
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -645,9 +643,7 @@ TEST_F(RunStoreTest, ArchivePathFollowsOptionEnvironmentAndDataHome)
 // Under %LOCALAPPDATA% when nothing names a place, whatever letters the user's name has.
 TEST_F(RunStoreTest, ArchivePathFollowsOptionEnvironmentAndLocalAppData)
 {
-    const auto set = [](const char* name, const std::optional<std::string>& value) {
-        ::SetEnvironmentVariableW(Utf16FromUtf8(name).c_str(), value ? Utf16FromUtf8(*value).c_str() : nullptr);
-    };
+    const auto set = test::SetVariable;
     const auto savedArchive = EnvironmentVariable("QUVO_ARCHIVE");
     const auto savedLocal = EnvironmentVariable("LOCALAPPDATA");
 
