@@ -7,10 +7,10 @@
 #include "core/project/project_file.h"
 #include "gui/program_settings.h"
 #include "platform/locale/system_locale.h"
+#include "platform/process/environment.h"
 #include "platform/process/message_child.h"
 #include "platform/store/archive_location.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -69,10 +69,12 @@ std::string ArchiveOrNone()
 
 std::string CurrentArchiveLocation()
 {
-    if (const QByteArray named = qgetenv("QUVO_ARCHIVE"); !named.isEmpty())
-        return named.toStdString();
+    // UTF-8 as the platform layer takes names: qgetenv and QFile::encodeName would give
+    // the ANSI code page on Windows.
+    if (const auto named = quvo::EnvironmentVariable("QUVO_ARCHIVE"))
+        return *named;
     if (const QString chosen = ProgramSettings::archiveLocation(); !chosen.isEmpty())
-        return QFile::encodeName(chosen).toStdString();
+        return chosen.toStdString();
     return quvo::ArchivePath();
 }
 

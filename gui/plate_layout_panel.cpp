@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,7 +327,7 @@ void PlateLayoutPanel::importSamples()
     if (chosen.isEmpty())
         return;
     std::string bytes;
-    if (const auto error = quvo::ReadWholeFile(QFile::encodeName(chosen).toStdString(), bytes)) {
+    if (const auto error = quvo::ReadWholeFile(chosen.toStdString(), bytes)) {
         Dialogs::error(this, q(*error));
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/archive/run_record.h"
 #include "core/calc/calc_json.h"
 #include "core/project/project_file.h"
+#include "platform/files/utf8_path.h"
 #include "platform/locale/system_locale.h"
 #include "platform/store/archive_location.h"
 
@@ -42,7 +43,7 @@ std::optional<ArchiveStamp> FindArchiveStamp(const Context& context, const std::
         const std::string path = ArchivePath(option);
         // Printing a protocol creates no archive.
         std::error_code error;
-        if (!IsServerArchive(path) && !std::filesystem::exists(path, error))
+        if (!IsServerArchive(path) && !std::filesystem::exists(PathFromUtf8(path), error))
             return std::nullopt;
         const auto store = OpenArchiveAt(context, path);
         const auto stored = store->findByContent(SaveProjectFile(workspace),

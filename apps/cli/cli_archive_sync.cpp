@@ -5,6 +5,7 @@
 #include "apps/cli/cli_support.h"
 
 #include "core/archive/archive_address.h"
+#include "platform/files/utf8_path.h"
 #include "platform/store/archive_location.h"
 
 #include <filesystem>
@@ -68,7 +69,7 @@ int ArchiveCopy(const Context& context, const CommandLine& line)
 {
     const std::string from = *line.option("from");
     std::error_code missing;
-    if (!std::filesystem::is_regular_file(from, missing)) {
+    if (!std::filesystem::is_regular_file(PathFromUtf8(from), missing)) {
         context.err << "quvo-cli: нет файла архива " << from << "\n";
         return kExitUsage;
     }

@@ -10,9 +10,9 @@
 #include "core/reader/reader_values.h"
 #include "core/reader/transcript_replay.h"
 #include "platform/files/file_io.h"
+#include "platform/files/utf8_path.h"
 #include "platform/locale/system_locale.h"
 
-#include <filesystem>
 #include <ostream>
 
 namespace quvo::cli {
@@ -37,7 +37,7 @@ int Record(const Context& context, const CommandLine& line, Workspace& workspace
         return CommandError(context, *refusal);
 
     RunOrigin origin;
-    origin.file = std::filesystem::path(line.files.front()).filename().string();
+    origin.file = Utf8FromPath(PathFromUtf8(line.files.front()).filename());
     origin.at = line.option("at").value_or(ArchiveTime(CurrentLocalDateTime()));
     origin.lot = line.option("lot");
     // Without a transcript the densities are the file's; with one, the reader's, and the

@@ -8,13 +8,13 @@
 #include "core/archive/run_query.h"
 #endif
 #include "core/report/report.h"
+#include "platform/files/utf8_path.h"
 #include "platform/locale/system_locale.h"
 
 #ifdef QUVO_CLI_HAS_ARCHIVE
 #include "apps/cli/cli_archive.h"
 #endif
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -54,7 +54,7 @@ int PdfReport(const Context& context, const CommandLine& line, Workspace& worksp
     const DateTimeFormats formats = SystemDateTimeFormats();
     ProtocolContext where{
         .date = FormatDateTime(now, formats.shortDate),
-        .fileName = std::filesystem::path(line.files.front()).filename().string(),
+        .fileName = Utf8FromPath(PathFromUtf8(line.files.front()).filename()),
         .archive = std::nullopt,
         .densities = {DensitySource::File, {}, {}}, // as the file holds them: the command reads no reader
         .labName = line.option("lab-name").value_or(std::string()),

@@ -5,10 +5,10 @@
 #include "core/plate/layout_match.h"
 #include "core/project/project_file.h"
 #include "platform/files/file_io.h"
+#include "platform/process/environment.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <ostream>
 
 namespace quvo::cli {
@@ -177,8 +177,8 @@ bool NamesServerArchive(std::string_view command, const Arguments& arguments)
             named = named || option == "--archive=";
         }
     }
-    const char* environment = std::getenv("QUVO_ARCHIVE");
-    return !named && command != "archive-copy" && environment && IsServerArchive(environment);
+    const auto environment = EnvironmentVariable("QUVO_ARCHIVE");
+    return !named && command != "archive-copy" && environment && IsServerArchive(*environment);
 }
 
 std::optional<int> RunNamedCommand(std::string_view name, const Context& context, const Arguments& arguments)
@@ -196,12 +196,12 @@ std::optional<int> RunNamedCommand(std::string_view name, const Context& context
     if (name == QcCommand().name)
         return RunQc(context, arguments);
 #endif
-    // Commands of the full build that this one lacks (the Windows build has no run archive:
-    // no SQLite or OpenSSL there): named, so that nobody takes them for a typing error.
+    // Commands of the full build that this one lacks (built with QUVO_BUILD_ARCHIVE=OFF):
+    // named, so that nobody takes them for a typing error.
     for (const std::string_view missing : {"record", "runs", "verify-archive", "exclude", "include", "qc", "archive-serve",
                                            "archive-sync", "archive-copy"})
         if (missing == name) {
-            context.err << "quvo-cli: " << name << ": this build has no run archive (it was built without SQLite and OpenSSL)\n";
+            context.err << "quvo-cli: " << name << ": this build has no run archive\n";
             return kExitUsage;
         }
     return std::nullopt;

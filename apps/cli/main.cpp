@@ -1,5 +1,6 @@
 #include "apps/cli/cli.h"
 #include "platform/locale/system_locale.h"
+#include "platform/process/program_arguments.h"
 #include "platform/process/sibling_program.h"
 #ifdef QUVO_CLI_SERVES_SERVER_ARCHIVE
 #include "platform/store/server_archive_location.h"
@@ -22,7 +23,6 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <shellapi.h>
 #endif
 
 namespace {
@@ -61,6 +61,7 @@ Commands:
                                      list the archived runs as JSON, oldest first; the archive
                                      is DB, else $QUVO_ARCHIVE, else
                                      $XDG_DATA_HOME/Quvo/archive.sqlite
+                                     (%LOCALAPPDATA%\Quvo\archive.sqlite on Windows)
   archive-serve [--archive=DB]       keep the archive open for the desktop program: requests
                                      on standard input, one answer each on standard output
   qc --kit=K --figure=NAME [--archive=DB] [--material=serum|milk] [--lot=TEXT]
@@ -81,26 +82,10 @@ Exit status: 0 when the command ran to its end, 1 when an error ended it,
 )";
 
 #ifdef _WIN32
-// Windows hands the arguments over in UTF-16; the commands take UTF-8 like on Linux, and
-// the file functions of the platform layer open UTF-8 names through the wide calls. The
-// output goes out as the bytes the commands wrote (no CR added before LF), and the
-// console shows the UTF-8 messages as text.
-std::vector<std::string> Utf8Arguments()
-{
-    std::vector<std::string> arguments;
-    int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-    for (int i = 0; wide && i < count; ++i) {
-        const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string argument(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-        if (size > 1)
-            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-        arguments.push_back(std::move(argument));
-    }
-    ::LocalFree(wide);
-    return arguments;
-}
-
+// The commands take UTF-8 like on Linux (ProgramArguments), and the file functions of the
+// platform layer open UTF-8 names through the wide calls. The output goes out as the bytes
+// the commands wrote (no CR added before LF), and the console shows the UTF-8 messages as
+// text.
 void PrepareConsole()
 {
     _setmode(_fileno(stdout), _O_BINARY);
@@ -117,16 +102,14 @@ int main(int argc, char* argv[])
     std::setlocale(LC_ALL, "");
 #ifdef _WIN32
     PrepareConsole();
-    std::vector<std::string> utf8 = Utf8Arguments();
+#endif
+    std::vector<std::string> utf8 = quvo::ProgramArguments(argc, argv);
     std::vector<char*> utf8Pointers;
     for (std::string& argument : utf8)
         utf8Pointers.push_back(argument.data());
     utf8Pointers.push_back(nullptr);
-    if (!utf8.empty()) {
-        argc = static_cast<int>(utf8.size());
-        argv = utf8Pointers.data();
-    }
-#endif
+    argc = static_cast<int>(utf8.size());
+    argv = utf8Pointers.data();
     char separator = quvo::SystemDecimalSeparator();
 
     int index = 1;
@@ -145,7 +128,7 @@ int main(int argc, char* argv[])
         std::cerr << "quvo-cli: unknown option " << option << "\n" << kUsage;
         return quvo::cli::kExitUsage;
     }
-    if (index == argc) {
+    if (index >= argc) {
         std::cerr << kUsage;
         return quvo::cli::kExitUsage;
     }

@@ -14,11 +14,13 @@
 
 namespace {
 
+#ifndef _WIN32
 bool hasEnv(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
 }
+#endif
 
 // Qt aborts with a long message when it cannot reach a display; say what to do instead.
 // Windows always has one.

@@ -23,7 +23,6 @@
 
 #include <QDir>
 #include <QWidget>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -113,7 +112,7 @@ void ProjectCommands::openFile(const QString& name)
 {
     RunCommand(m_window, [&] {
         std::string bytes;
-        if (const auto error = quvo::ReadWholeFile(QFile::encodeName(name).toStdString(), bytes)) {
+        if (const auto error = quvo::ReadWholeFile(name.toStdString(), bytes)) {
             // A file gone since it was listed leaves the list of recent projects.
             if (!QFileInfo::exists(name)) {
                 ProgramSettings::removeRecentProject(name);
@@ -151,8 +150,7 @@ bool ProjectCommands::writeProject(const QString& chosen)
 {
     bool saved = false;
     RunCommand(m_window, [&] {
-        const std::string path = quvo::ProjectSaveName(QFile::encodeName(chosen).toStdString());
-        const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+        const QString name = QString::fromStdString(quvo::ProjectSaveName(chosen.toStdString()));
         if (WriteFileOrShowError(m_window, name, quvo::SaveProjectFile(m_document.workspace()))) {
             m_document.markSaved(name);
             ProgramSettings::addRecentProject(name);

@@ -3,13 +3,13 @@
 #include "gui/widgets/dialogs.h"
 #include "platform/files/file_io.h"
 
-#include <QFile>
-
 namespace quvo::gui {
 
 bool WriteFileOrShowError(QWidget* parent, const QString& path, std::string_view bytes)
 {
-    if (const auto error = quvo::WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes)) {
+    // The platform layer takes names as UTF-8 (on Windows it opens them through the wide
+    // calls): not QFile::encodeName's local code page, which lacks most letters there.
+    if (const auto error = quvo::WriteFileAtomically(path.toStdString(), bytes)) {
         Dialogs::error(parent, QString::fromStdString(*error));
         return false;
     }

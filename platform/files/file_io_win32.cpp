@@ -2,6 +2,8 @@
 // they are (no text-mode translation), the rename over the target made durable.
 #include "platform/files/file_io.h"
 
+#include "platform/locale/utf16_win32.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -47,16 +49,6 @@ std::string OpenError(const std::string& path, int error)
 std::string WriteError(const std::string& path, int error)
 {
     return "Не удается записать файл \"" + path + "\": " + std::strerror(error);
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
 }
 
 // Closes the handle on every path out of the function.
@@ -121,13 +113,13 @@ void RemoveStaleTemporaries(const std::string& path)
     const std::string folder = FolderOf(path);
     const std::string prefix = TemporaryPrefix(path);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileExW(Wide(folder + "\\" + prefix + "*").c_str(), FindExInfoBasic, &found,
+    const HANDLE search = ::FindFirstFileExW(Utf16FromUtf8(folder + "\\" + prefix + "*").c_str(), FindExInfoBasic, &found,
                                              FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         const std::wstring name = found.cFileName;
-        const std::size_t start = Wide(prefix).size();
+        const std::size_t start = Utf16FromUtf8(prefix).size();
         const std::size_t dash = name.find(L'-', start);
         if (dash == std::wstring::npos || dash == start)
             continue;
@@ -139,7 +131,7 @@ void RemoveStaleTemporaries(const std::string& path)
         }
         if (!digits || pid == ::GetCurrentProcessId() || ProcessIsAlive(pid))
             continue;
-        const std::wstring stale = Wide(folder) + L"\\" + name;
+        const std::wstring stale = Utf16FromUtf8(folder) + L"\\" + name;
         ::SetFileAttributesW(stale.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(stale.c_str());
     } while (::FindNextFileW(search, &found));
@@ -150,7 +142,7 @@ void RemoveStaleTemporaries(const std::string& path)
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& bytes)
 {
-    FileHandle file(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    FileHandle file(::CreateFileW(Utf16FromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         return OpenError(path, path.empty() ? ENOENT : ErrnoOf(::GetLastError()));
@@ -185,7 +177,7 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = prefix + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++);
-        wideTemporary = Wide(temporary);
+        wideTemporary = Utf16FromUtf8(temporary);
         handle = ::CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
                                nullptr);
         if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
@@ -218,7 +210,7 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
         return fail(ErrnoOf(::GetLastError()));
     // The target is an ordinary file: the hidden mark belonged to the temporary name.
     ::SetFileAttributesW(wideTemporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::MoveFileExW(wideTemporary.c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExW(wideTemporary.c_str(), Utf16FromUtf8(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail(ErrnoOf(::GetLastError()));
     return std::nullopt;
 }

@@ -4,6 +4,9 @@
 #include <ctime>
 
 #ifdef _WIN32
+#include "platform/locale/utf16_win32.h"
+
+#include <iterator>
 #include <windows.h>
 #else
 #include <langinfo.h>
@@ -27,10 +30,13 @@ DateTimeFormats SystemDateTimeFormats()
     // user's own formats come from the regional settings, already in the pattern form.
     if (name && std::string_view(name).starts_with("Russian"))
         return RussianDateTimeFormats();
+    // Through the wide call: a pattern may quote letters of its language ("d.M.yyyy 'г.'"),
+    // which the ANSI version would hand over in the code page instead of UTF-8.
     auto setting = [](LCTYPE type, const char* fallback) {
-        char pattern[80];
-        const int size = ::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, pattern, sizeof pattern);
-        return size > 1 ? std::string(pattern, static_cast<std::size_t>(size - 1)) : std::string(fallback);
+        wchar_t pattern[80];
+        const int size = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, type, pattern, std::size(pattern));
+        return size > 1 ? Utf8FromUtf16(std::wstring_view(pattern, static_cast<std::size_t>(size - 1)))
+                        : std::string(fallback);
     };
     return {setting(LOCALE_SSHORTDATE, "dd.MM.yyyy"), setting(LOCALE_STIMEFORMAT, "H:mm:ss")};
 #else

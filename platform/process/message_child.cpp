@@ -1,35 +1,7 @@
+// A child program on POSIX: a socket pair for its standard input and output, posix_spawn.
 #include "platform/process/message_child.h"
 
 #include "core/archive/run_wire.h"
-
-#ifdef _WIN32
-
-namespace quvo {
-
-struct MessageChild::Handles {};
-
-MessageChild::MessageChild(const std::string& program, const std::vector<std::string>&,
-                           const std::vector<std::pair<std::string, std::string>>&)
-    : m_handles(nullptr)
-{
-    throw ChildProcessError(program + ": starting it is not part of this build");
-}
-
-MessageChild::~MessageChild() = default;
-
-std::string MessageChild::exchange(const std::string&)
-{
-    throw ChildProcessError("no child process");
-}
-
-std::string SiblingProgramPath(const std::string& program)
-{
-    return program;
-}
-
-} // namespace quvo
-
-#else
 
 #include <algorithm>
 #include <cerrno>
@@ -177,5 +149,3 @@ std::string MessageChild::exchange(const std::string& message)
 }
 
 } // namespace quvo
-
-#endif

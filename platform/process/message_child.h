@@ -38,7 +38,8 @@ private:
     Handles* m_handles;
 };
 
-// The path of `program` in the folder this program was started from.
+// The path of `program` in the folder this program was started from (UTF-8; on Windows
+// with ".exe" added to a name without an extension). Throws ChildProcessError.
 std::string SiblingProgramPath(const std::string& program);
 
 } // namespace quvo

@@ -1,17 +1,5 @@
+// On POSIX the sibling replaces this process (execv).
 #include "platform/process/sibling_program.h"
-
-#ifdef _WIN32
-
-namespace quvo {
-
-std::string ExecSiblingProgram(const std::string& name, char* const[])
-{
-    return name + " is not part of this build";
-}
-
-} // namespace quvo
-
-#else
 
 #include <cerrno>
 #include <cstring>
@@ -32,5 +20,3 @@ std::string ExecSiblingProgram(const std::string& name, char* const argv[])
 }
 
 } // namespace quvo
-
-#endif

@@ -1,6 +1,7 @@
 #include "platform/store/server_archive.h"
 
 #include "core/archive/archive_address.h"
+#include "platform/files/utf8_path.h"
 #include "platform/store/pg_run_store.h"
 #include "platform/store/run_outbox.h"
 
@@ -46,9 +47,9 @@ RunOutbox* ServerArchive::outbox(bool create) const
 {
     if (!m_outbox) {
         std::error_code error;
-        if (!create && !std::filesystem::exists(m_outboxPath, error))
+        if (!create && !std::filesystem::exists(PathFromUtf8(m_outboxPath), error))
             return nullptr;
-        const std::filesystem::path folder = std::filesystem::path(m_outboxPath).parent_path();
+        const std::filesystem::path folder = PathFromUtf8(m_outboxPath).parent_path();
         if (!folder.empty())
             std::filesystem::create_directories(folder, error);
         m_outbox = std::make_unique<RunOutbox>(m_outboxPath);

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -49,7 +48,7 @@ inline void SetKit01Densities(gui::ProjectDocument& document, const char* d2)
 class TestArchive final {
 public:
     explicit TestArchive(const QString& path)
-        : m_path(QFile::encodeName(path).toStdString())
+        : m_path(path.toStdString())
     {
     }
 

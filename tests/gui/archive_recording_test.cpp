@@ -48,7 +48,7 @@ private slots:
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
-        quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
+        quvo::SqliteRunStore store(m_program.archive().toStdString());
         const auto runs = store.runs({});
         QCOMPARE(runs.size(), std::size_t{2});
         QCOMPARE(runs[0].facts.operatorName, std::string("Иванов"));
@@ -180,7 +180,7 @@ private slots:
         Dialogs::setNextAnswer(Dialogs::Answer::Yes);
         QVERIFY(m_program.frame()->close());
         QCOMPARE(Dialogs::takeShown().size(), 1);
-        quvo::SqliteRunStore store(QFile::encodeName(archive).toStdString());
+        quvo::SqliteRunStore store(archive.toStdString());
         QCOMPARE(store.runs({}).size(), std::size_t{1});
     }
 

@@ -191,8 +191,8 @@ private slots:
 
         QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(60)));
         QTRY_COMPARE(m_program.frame()->statusBar()->currentMessage(), QStringLiteral("Сохранено в архиве: запуск 2"));
-        QCOMPARE(quvo::SqliteRunStore(QFile::encodeName(first).toStdString()).runs({}).size(), std::size_t{1});
-        QCOMPARE(quvo::SqliteRunStore(QFile::encodeName(second).toStdString()).runs({}).size(), std::size_t{2});
+        QCOMPARE(quvo::SqliteRunStore(first.toStdString()).runs({}).size(), std::size_t{1});
+        QCOMPARE(quvo::SqliteRunStore(second.toStdString()).runs({}).size(), std::size_t{2});
         QVERIFY(Dialogs::takeShown().isEmpty());
 
         // The archive's window reads the archive chosen now.

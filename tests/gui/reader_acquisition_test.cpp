@@ -232,7 +232,7 @@ private slots:
         Dialogs::takeShown();
 
         QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
-        quvo::SqliteRunStore store(QFile::encodeName(m_program.archive()).toStdString());
+        quvo::SqliteRunStore store(m_program.archive().toStdString());
         const std::vector<quvo::RunSummary> runs = store.runs({});
         QCOMPARE(runs.size(), std::size_t{2});
         QCOMPARE(runs[0].densities, quvo::DensitySource::Reader);

@@ -87,13 +87,60 @@ same-bytes)
                 || differing+=("calc $project $sep")
         done
     done
-    # The commands this build lacks: one line each, exit 2.
-    for command in record runs verify-archive exclude include qc; do
-        wine_run "$windows_bin/quvo-cli.exe" $command x.qdn >/dev/null 2>missing.stderr
+    # What draws lives in quvo-cli-draw.exe, which only the desktop build has: one line
+    # each, exit 2.
+    for drawing in "report project_kit04_comma.qdn --format=pdf -o x.pdf" \
+                   "qc --kit=4 --figure=s0 --format=svg --archive=none.sqlite -o x.svg"; do
+        wine_run "$windows_bin/quvo-cli.exe" $drawing >/dev/null 2>missing.stderr
         status=$?
-        [ "$status" = 2 ] && [ "$(wc -l <missing.stderr)" = 1 ] || differing+=("$command: exit $status")
+        [ "$status" = 2 ] && [ "$(wc -l <missing.stderr)" = 1 ] || differing+=("$drawing: exit $status")
     done
     echo "$compared runs of fill, report, export and calc compared on $(ls *.qdn | wc -l) projects"
+
+    # The run archive: every project recorded at a fixed time into an archive in a folder
+    # whose name Windows' ANSI code page may lack, by each program in a folder of its own
+    # (the same relative names, so that the messages match too); then what each archive
+    # answers, byte for byte.
+    archive="--archive=Архив Лаборатории/archive.sqlite"
+    mkdir -p linux windows
+    cp *.qdn linux/
+    cp *.qdn windows/
+    archived=0
+    same() { # name, then the arguments
+        local name=$1
+        shift
+        (cd linux && "$linux_bin/quvo-cli" "$@" >../linux.stdout 2>../linux.stderr; echo "exit $?" >>../linux.stderr)
+        (cd windows && wine_run "$windows_bin/quvo-cli.exe" "$@" >../windows.stdout 2>../windows.stderr
+         echo "exit $?" >>../windows.stderr)
+        archived=$((archived + 1))
+        for part in stdout stderr; do
+            if ! cmp -s "linux.$part" "windows.$part"; then
+                differing+=("$name ($part)")
+                diff <(od -c "linux.$part") <(od -c "windows.$part") | head -n 6
+            fi
+        done
+    }
+    # The Cyrillic name first: a later project of the same content is the same run.
+    minute=10
+    for project in "проба №1.qdn" $(ls *.qdn | grep -v "^проба"); do
+        same "record $project" record "$project" "$archive" --at=2026-03-01T10:$minute:00 --lot=L-1
+        minute=$((minute + 1))
+    done
+    same "runs" runs "$archive"
+    grep -q '"file":"проба №1.qdn"' windows.stdout || differing+=("runs: no run of проба №1.qdn")
+    for sep in , .; do
+        same "runs kit 4 $sep" --decimal-separator=$sep runs "$archive" --kit=4 --sample=проба
+        same "qc json $sep" --decimal-separator=$sep qc --kit=4 --figure=s0 "$archive"
+        same "qc csv $sep" --decimal-separator=$sep qc --kit=4 --figure=s0 --format=csv "$archive"
+    done
+    same "qc figures" qc --kit=4 --list-figures "$archive"
+    same "verify-archive" verify-archive "$archive"
+    [ -s windows.stdout ] && grep -q "^runs [1-9]" windows.stdout || differing+=("verify-archive: nothing archived")
+    # An exclusion takes the time of the day: only the answers are compared.
+    same "exclude" exclude 1 --reason="пузырь в A1" "$archive"
+    same "include" include 1 --reason="пузырь не мешал" "$archive"
+    same "no such run" exclude 99 --reason=x "$archive"
+    echo "$archived archive commands compared on $(ls linux/*.qdn | wc -l) projects"
     ((${#differing[@]} == 0)) || fail "different bytes: ${differing[*]}"
     ;;
 

@@ -4,13 +4,14 @@
 // arrives as the archive's own error.
 
 #include "core/archive/run_wire.h"
+#include "platform/files/utf8_path.h"
 #include "platform/process/message_child.h"
 #include "platform/store/sqlite_run_store.h"
+#include "tests/support/environment_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -43,9 +44,11 @@ class ServedRunStoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The path goes to the child on its command line: letters outside the ANSI code
+        // page and a space must arrive as they are.
         m_folder = std::filesystem::temp_directory_path()
-                   / ("quvo-served-" + std::to_string(::getpid()) + "-"
-                      + testing::UnitTest::GetInstance()->current_test_info()->name());
+                   / PathFromUtf8("quvo-served-Архив Лаборатории-" + std::to_string(::getpid()) + "-"
+                                  + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
@@ -56,7 +59,7 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-    std::string path() const { return (m_folder / "archive.sqlite").string(); }
+    std::string path() const { return Utf8FromPath(m_folder / "archive.sqlite"); }
 
     RunStore& served(const std::string& archive)
     {
@@ -152,7 +155,7 @@ TEST_F(ServedRunStoreTest, EveryCallAnswersAsTheStoreItself)
 TEST_F(ServedRunStoreTest, AnArchiveThatCannotBeOpenedFailsEachCallWithItsReason)
 {
     std::filesystem::create_directories(m_folder / "taken");
-    const std::string blocked = (m_folder / "taken").string();
+    const std::string blocked = Utf8FromPath(m_folder / "taken");
     RunStore& store = served(blocked);
     try {
         store.record(SomeRun(1));
@@ -184,19 +187,23 @@ TEST_F(ServedRunStoreTest, AGarbledAnswerIsAnArchiveErrorNotACrash)
 // not show in the process list; the variable set for the child wins over this process's own.
 TEST_F(ServedRunStoreTest, TheArchiveCanBeNamedInTheChildsEnvironment)
 {
-    const std::string elsewhere = (m_folder / "elsewhere.sqlite").string();
-    ::setenv("QUVO_ARCHIVE", elsewhere.c_str(), 1);
+    const std::string elsewhere = Utf8FromPath(m_folder / "elsewhere.sqlite");
+    test::SetVariable("QUVO_ARCHIVE", elsewhere);
     MessageChild child(QUVO_CLI, {"archive-serve"}, {{"QUVO_ARCHIVE", path()}});
-    ::unsetenv("QUVO_ARCHIVE");
+    test::SetVariable("QUVO_ARCHIVE", std::nullopt);
     const auto store = MakeRunStoreClient([&child](const std::string& request) { return child.exchange(request); });
     EXPECT_EQ(store->record(SomeRun(1)).run, 1);
     EXPECT_EQ(SqliteRunStore(path()).runs({}).size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(elsewhere)));
 }
 
 TEST_F(ServedRunStoreTest, AChildThatHasGoneIsAnErrorForItsCaller)
 {
+#ifdef _WIN32
+    MessageChild child("quvo-process-probe", {"exit", "3"}); // answers nothing and ends
+#else
     MessageChild child("quvo-reader-sim", {"--no-such-option"}); // answers nothing and ends
+#endif
     EXPECT_THROW(child.exchange("x"), ChildProcessError);
     EXPECT_THROW(MessageChild("no-such-program", {}), ChildProcessError);
 }

@@ -2,6 +2,8 @@
 
 #include "core/archive/run_record.h"
 #include "core/qc/figure_points.h"
+#include "platform/files/utf8_path.h"
+#include "platform/process/environment.h"
 #include "platform/store/archive_location.h"
 #include "platform/store/sha256.h"
 #include "platform/store/sqlite_run_store.h"
@@ -16,11 +18,19 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <sys/resource.h>
+#include <thread>
 #include <tuple>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include "core/archive/run_wire.h"
+#include "platform/process/message_child.h"
+#include "tests/support/environment_support.h"
+#else
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 namespace quvo {
 namespace {
@@ -44,15 +54,20 @@ class RunStoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A lab's folder name outside the ANSI code page of an English Windows: every test
+        // goes through UTF-8 names.
         m_folder = std::filesystem::temp_directory_path()
-                   / ("quvo-store-" + std::to_string(::getpid()) + "-"
-                      + testing::UnitTest::GetInstance()->current_test_info()->name());
+                   / PathFromUtf8("quvo-store-Архив Лаборатории-" + std::to_string(::getpid()) + "-"
+                                  + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
-    std::string path(const std::string& name = "archive.sqlite") const { return (m_folder / name).string(); }
+    std::string path(const std::string& name = "archive.sqlite") const
+    {
+        return Utf8FromPath(m_folder / PathFromUtf8(name));
+    }
 
     // Changes the file behind the store's back, as someone with a SQLite tool would.
     void rawSql(const std::string& sql) const
@@ -165,7 +180,7 @@ TEST_F(RunStoreTest, TamperingIsCaughtAndNamed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(path());
+        std::filesystem::remove(PathFromUtf8(path()));
         {
             SqliteRunStore store(path());
             store.record(SomeRun(1));
@@ -193,6 +208,24 @@ TEST_F(RunStoreTest, TwoWritersAtOnceBothWaitAndKeepTheChain)
         for (int i = first; i < first + 50; ++i)
             store.record(SomeRun(i));
     };
+#ifdef _WIN32
+    // No fork on Windows: the other program is quvo-cli archive-serve from the tests'
+    // folder, fed from a thread of this one.
+    bool otherFailed = false;
+    std::thread other([this, &otherFailed] {
+        try {
+            MessageChild child("quvo-cli", {"archive-serve", "--archive=" + path()});
+            const auto store = MakeRunStoreClient([&child](const std::string& request) { return child.exchange(request); });
+            for (int i = 1000; i < 1050; ++i)
+                store->record(SomeRun(i));
+        } catch (...) {
+            otherFailed = true;
+        }
+    });
+    writer(0);
+    other.join();
+    ASSERT_FALSE(otherFailed) << "the other program failed to record";
+#else
     const pid_t other = ::fork();
     ASSERT_GE(other, 0);
     if (other == 0) {
@@ -207,6 +240,7 @@ TEST_F(RunStoreTest, TwoWritersAtOnceBothWaitAndKeepTheChain)
     int status = 0;
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other program failed to record";
+#endif
 
     SqliteRunStore store(path());
     const auto runs = store.runs({});
@@ -433,7 +467,7 @@ TEST_F(RunStoreTest, FiltersRuns)
 // "unknown", and new runs chain after its last entry.
 TEST_F(RunStoreTest, ArchiveOfSchemaOneMigratesAndKeepsItsChain)
 {
-    std::filesystem::copy_file(QUVO_TEST_DATA "/archive_schema1/archive.sqlite", path());
+    std::filesystem::copy_file(QUVO_TEST_DATA "/archive_schema1/archive.sqlite", PathFromUtf8(path()));
     const std::string oldHead = "9a259dac2bd23398938122cadfde1ca876a14b6221cdb96d1ccd417112d4ec40";
     SqliteRunStore store(path());
     {
@@ -515,8 +549,8 @@ TEST_F(RunStoreTest, NewerSchemaIsRefused)
 
 TEST_F(RunStoreTest, UnopenableArchivesNameThePathAndTheReason)
 {
-    std::ofstream(path("not-a-database.sqlite")) << std::string(4096, 'x');
-    std::ofstream(path("plain-file")) << "x";
+    std::ofstream(PathFromUtf8(path("not-a-database.sqlite"))) << std::string(4096, 'x');
+    std::ofstream(PathFromUtf8(path("plain-file"))) << "x";
     for (const std::string& bad : {path("not-a-database.sqlite"), path("plain-file") + "/archive.sqlite"}) {
         SCOPED_TRACE(bad);
         try {
@@ -529,12 +563,15 @@ TEST_F(RunStoreTest, UnopenableArchivesNameThePathAndTheReason)
     }
 }
 
+// Read-only files, a size limit and the XDG places are POSIX's; the Windows build checks
+// its own place of the archive below.
+#ifndef _WIN32
 TEST_F(RunStoreTest, ReadOnlyArchiveRefusesWritesAndKeepsItsRuns)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes to read-only files";
     SqliteRunStore(path()).record(SomeRun(1));
-    std::filesystem::permissions(path(), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(PathFromUtf8(path()), std::filesystem::perms::owner_read);
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         SqliteRunStore store(path());
@@ -543,7 +580,7 @@ TEST_F(RunStoreTest, ReadOnlyArchiveRefusesWritesAndKeepsItsRuns)
         EXPECT_NE(std::string(error.what()).find(path()), std::string::npos) << error.what();
     }
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
-    std::filesystem::permissions(path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(PathFromUtf8(path()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(SqliteRunStore(path()).runs({}).size(), 1u);
 }
 
@@ -602,12 +639,34 @@ TEST_F(RunStoreTest, ArchivePathFollowsOptionEnvironmentAndDataHome)
             ::unsetenv(names[i]);
     }
 }
+#else
+// Under %LOCALAPPDATA% when nothing names a place, whatever letters the user's name has.
+TEST_F(RunStoreTest, ArchivePathFollowsOptionEnvironmentAndLocalAppData)
+{
+    const auto set = test::SetVariable;
+    const auto savedArchive = EnvironmentVariable("QUVO_ARCHIVE");
+    const auto savedLocal = EnvironmentVariable("LOCALAPPDATA");
+
+    set("QUVO_ARCHIVE", R"(C:\Архив Лаборатории\a.sqlite)");
+    set("LOCALAPPDATA", R"(C:\Users\Иван Петров\AppData\Local)");
+    EXPECT_EQ(ArchivePath(std::string(R"(D:\Общая папка\b.sqlite)")), R"(D:\Общая папка\b.sqlite)");
+    EXPECT_EQ(ArchivePath(), R"(C:\Архив Лаборатории\a.sqlite)");
+    set("QUVO_ARCHIVE", std::nullopt);
+    EXPECT_EQ(ArchivePath(), R"(C:\Users\Иван Петров\AppData\Local\Quvo\archive.sqlite)");
+    EXPECT_EQ(OutboxPath(), R"(C:\Users\Иван Петров\AppData\Local\Quvo\outbox.sqlite)");
+    set("LOCALAPPDATA", std::nullopt);
+    EXPECT_THROW(ArchivePath(), ArchiveError);
+
+    set("QUVO_ARCHIVE", savedArchive);
+    set("LOCALAPPDATA", savedLocal);
+}
+#endif
 
 TEST_F(RunStoreTest, FolderIsCreatedOnFirstUse)
 {
     const std::string nested = path("a/b/archive.sqlite");
     OpenRunStore(nested)->record(SomeRun(1));
-    EXPECT_TRUE(std::filesystem::exists(nested));
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(nested)));
 }
 
 } // namespace
