@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -38,7 +39,13 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(QUVO_TEST_DATA "/project_kit04_comma.qdn"), m_project));
         // The archive in a folder with a Cyrillic name too, as a lab's user folder would be.
         QVERIFY(m_out.mkpath(QStringLiteral("Архив")));
-        qputenv("QUVO_ARCHIVE", m_out.filePath(QStringLiteral("Архив/archive.sqlite")).toUtf8());
+        const QString archive = m_out.filePath(QStringLiteral("Архив/archive.sqlite"));
+#ifdef Q_OS_WIN
+        // qputenv takes the ANSI code page there, which has no Cyrillic letters.
+        _wputenv_s(L"QUVO_ARCHIVE", reinterpret_cast<const wchar_t*>(archive.utf16()));
+#else
+        qputenv("QUVO_ARCHIVE", archive.toUtf8());
+#endif
         quvo::test::UseTestSettings();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         Dialogs::startRecording();

@@ -6,8 +6,8 @@
 #   a folder and file with Cyrillic names, calculates, records and writes the report, the CSV,
 #   the PDF and the project, and those are compared with the Linux program's: byte for byte,
 #   the PDF through pdftotext, the archive through `quvo-cli runs` (the times taken out).
-# gui: the window tests, the same sources as on Linux built for Windows, on the offscreen
-#   platform, from a folder laid out as the installed one.
+# gui: the window tests, the same sources as on Linux built for Windows, on Windows' own
+#   platform (Wine's X11 driver on Xvfb), from a folder laid out as the installed one.
 # Exit 77 (skipped) with the reason when Wine or the Windows desktop build is missing. Every
 # Wine run has a time limit; the step prints how long it took.
 set -uo pipefail
@@ -20,9 +20,18 @@ command -v wine >/dev/null || skip "wine is not installed (apt-get install wine6
 setup=$(ls "$desktop"/quvo-setup-*.exe 2>/dev/null | head -n 1)
 [ -n "$setup" ] || skip "no Windows desktop build in $desktop (./dev windows)"
 
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
+
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
+# Windows draws its windows through Wine's X11 driver: a virtual display of the test's own.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wineserver -k 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
+[ -s display ] || skip "Xvfb did not start"
+export DISPLAY=:$(cat display)
 # A prefix of its own, made afresh: nothing of an earlier install can make this one pass.
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
 wine_run() { timeout "${limit:-180}" wine "$@"; }
@@ -40,7 +49,7 @@ Windows Registry Editor Version 5.00
 REG
 wine_run regedit /S "$(winepath -w fonts.reg 2>/dev/null)" >/dev/null 2>&1
 installed="$WINEPREFIX/drive_c/Program Files/Quvo"
-data="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Quvo"
+data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Quvo"
 
 case "$mode" in
 install)
@@ -54,21 +63,25 @@ install)
         || fail ".qdn does not open with Quvo"
 
     # The program as installed, beside its DLLs, plugins and fonts, and the same on Linux.
-    cp "$desktop/bin/installed_program_test.exe" "$installed/"
+    cp "$desktop/bin/installed_program_test.exe" "$desktop/bin/Qt6Test.dll" "$installed/"
     mkdir -p windows linux
-    QUVO_SMOKE_OUT=$(winepath -w windows) QT_QPA_PLATFORM=offscreen \
-        wine_run "$installed/installed_program_test.exe" >windows.log 2>&1 || { cat windows.log; fail "the installed program"; }
+    QUVO_SMOKE_OUT=$(winepath -w windows) wine_run "$installed/installed_program_test.exe" -o windows.log,txt \
+        >/dev/null 2>&1 || { cat windows.log; fail "the installed program"; }
     QUVO_SMOKE_OUT=$PWD/linux QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
         timeout 180 "$linux_bin/installed_program_test" >linux.log 2>&1 || { cat linux.log; fail "the Linux program"; }
-    rm -f "$installed/installed_program_test.exe"
+    rm -f "$installed/installed_program_test.exe" "$installed/Qt6Test.dll"
 
     differing=()
     same() { cmp -s "$1" "$2" || { differing+=("$3"); diff <(od -c "$1") <(od -c "$2") | head -n 6; }; }
     same linux/*.txt windows/*.txt "report"
     same "linux/проба №1.csv" "windows/проба №1.csv" "CSV"
     same "linux/проба №1 сохранена.qdn" "windows/проба №1 сохранена.qdn" "saved project"
-    # The protocol's text, but for the time of its calculation and its archive stamp.
-    pdf_text() { pdftotext -layout "$1" - | sed -E 's/[0-9]{2}\.[0-9]{2}\.[0-9]{4}[ ,]*[0-9:]*//g; s/SHA-256 [0-9a-f]+//'; }
+    # The protocol's words in their order: not its dates (each system writes them its own
+    # way), its archive stamp or the spaces between the words (font metrics differ a little).
+    pdf_text() {
+        pdftotext "$1" - | grep -v -E '^[0-9]{1,2}[./-][0-9]{1,2}[./-][0-9]{2,4}' \
+            | sed -E 's/SHA-256 .*//; s/[[:space:]]+/ /g' | grep -v -E '^ ?$'
+    }
     cmp -s <(pdf_text "linux/проба №1.pdf") <(pdf_text "windows/проба №1.pdf") || {
         differing+=("PDF text")
         diff <(pdf_text "linux/проба №1.pdf") <(pdf_text "windows/проба №1.pdf") | head -n 10
@@ -82,9 +95,17 @@ install)
     "$linux_bin/quvo-cli" verify-archive --archive="windows/Архив/archive.sqlite" >/dev/null || differing+=("archive chain")
     grep -q '"file":"проба №1.qdn"' <(runs "windows/Архив/archive.sqlite") || differing+=("archived file name")
 
-    # The uninstaller takes the program and leaves the lab's archive and settings.
+    # The uninstaller, as the system's list of programs calls it (QuietUninstallString), takes
+    # the program and leaves the lab's archive and settings.
     mkdir -p "$data" && echo keep >"$data/archive.sqlite"
-    wine_run "$installed/uninstall.exe" /S _?="$(winepath -w "$installed")" || fail "the uninstaller failed"
+    wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quvo' /v QuietUninstallString \
+        2>/dev/null | grep -q 'uninstall.exe" /AllUsers /S' || fail "no quiet uninstall entry"
+    # Wine's first start of the uninstaller in a prefix returns at once having done nothing
+    # (seen every time here); the next one removes the program.
+    for _ in 1 2 3; do
+        [ -e "$installed/uninstall.exe" ] || break
+        LANG=C DISPLAY= wine_run "$installed/uninstall.exe" /AllUsers /S _?="$(winepath -w "$installed")" >/dev/null 2>&1
+    done
     [ ! -e "$installed/quvo.exe" ] || fail "the uninstaller left quvo.exe"
     [ -e "$data/archive.sqlite" ] || fail "the uninstaller took the archive"
     ((${#differing[@]} == 0)) || fail "Windows and Linux differ: ${differing[*]}"
@@ -96,11 +117,11 @@ gui)
     folder=$work/bin
     mkdir -p "$folder"
     cp -r "$desktop/Quvo/." "$folder/"
-    cp "$desktop"/bin/*_test.exe "$folder/"
+    cp "$desktop"/bin/*_test.exe "$desktop/bin/Qt6Test.dll" "$folder/"
     failed=()
     for test in "$folder"/*_test.exe; do
         name=$(basename "$test" .exe)
-        QT_QPA_PLATFORM=offscreen wine_run "$test" >"$name.log" 2>&1 || failed+=("$name")
+        wine_run "$test" -o "$name.log,txt" >/dev/null 2>&1 || failed+=("$name")
         grep -E '^Totals' "$name.log" | sed "s|^|$name: |"
     done
     for name in "${failed[@]}"; do
