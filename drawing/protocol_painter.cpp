@@ -88,11 +88,15 @@ public:
         return {(x - m_origin.x()) * m_scale, (y - m_origin.y()) * m_scale, width * m_scale, height * m_scale};
     }
 
-    void setFont(qreal points, bool bold = false)
+    // `literal`: every character as it is, no ligatures, for text that is copied out of the
+    // page (a hash, where the font would otherwise join "ff" into one glyph).
+    void setFont(qreal points, bool bold = false, bool literal = false)
     {
         QFont font(kProtocolFontFamily);
         font.setPixelSize(std::max(1, qRound(points * m_pointScale)));
         font.setBold(bold);
+        if (literal)
+            font.setStyleStrategy(QFont::PreferNoShaping);
         m_painter.setFont(font);
     }
 
@@ -393,7 +397,8 @@ void PaintProtocol(QPainter& painter, QPagedPaintDevice& device, const ProtocolD
     page.text(kMargin, foot, kContentWidth, 6,
               std::string(kProtocolSignatureCaption) + ": ______________________________ / " + data.operatorName + " /");
     if (data.archiveLine) {
-        page.setFont(7.5);
+        // The run's hash is typed into verify-archive --expect: every digit as itself.
+        page.setFont(7.5, false, true);
         page.text(kMargin, foot + 7, kContentWidth, 4.5, *data.archiveLine);
     }
     pageNumber();

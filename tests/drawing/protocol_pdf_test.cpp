@@ -79,7 +79,7 @@ ProtocolData SmallProtocol()
     data.messages = {"Не верное значение коэффициента (C+).\n(C+)<0.3.\nРезультат не действителен."};
     data.valid = false;
     data.verdict = std::string(kVerdictInvalid);
-    data.archiveLine = ArchiveLine({"42", "9f86d081884c7d65"});
+    data.archiveLine = ArchiveLine({"42", "9f86d081884c7d65ff0aff"}); // "ff": no ligature may join it
     for (UsedWell& well : data.wells)
         well.resultWord = ProtocolResultWord(well.wellClass, data.valid);
     return data;
@@ -155,7 +155,7 @@ TEST_F(ProtocolPdfTest, HoldsEveryTextAsText)
          {"Протокол", "Наименование набора:", "04 Набор для проверки", "Исполнитель:", "Иванова А. Б.", "08.12.2026",
           "плашка-7.qdn", "C+ = 1,234", "Порог = 0,456", "Не верное значение коэффициента (C+).", "(C+)<0.3.",
           "Результат не действителен", "Лунка", "Результат", "Корова Зорька", "0,081", "не действителен",
-          "контроль", "Подпись", "Архив: запуск 42, SHA-256 9f86d081884c7d65"})
+          "контроль", "Подпись", "Архив: запуск 42, SHA-256 9f86d081884c7d65ff0aff"})
         EXPECT_THAT(text, HasSubstr(expected));
     // The class words come with a verdict only: in the key and the wells' list of a valid run.
     const std::string valid = RunTool("pdftotext", {"-layout", write(SmallValidProtocol()), "-"});
