@@ -14,6 +14,7 @@
 #include "platform/store/sqlite_run_store.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,12 +33,20 @@ using quvo::test::Component;
 class OptionsDialogTest final : public QObject {
     Q_OBJECT
 
+private:
+    // Where the default archive's folder comes from (the test's folder has Latin letters only).
+#ifdef Q_OS_WIN
+    static constexpr const char* kDataHome = "LOCALAPPDATA";
+#else
+    static constexpr const char* kDataHome = "XDG_DATA_HOME";
+#endif
+
 private slots:
     void init()
     {
         m_data.emplace();
         // The default archive of these tests lies in a folder of their own, never the user's.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+        qputenv(kDataHome, QDir::toNativeSeparators(m_data->path()).toLocal8Bit());
         m_program.start();
         QVERIFY(m_program.exposed());
         forgetFixtureArchive();
@@ -46,7 +55,7 @@ private slots:
     {
         m_program.stop();
         Dialogs::takeShown();
-        qunsetenv("XDG_DATA_HOME");
+        qunsetenv(kDataHome);
         m_data.reset();
     }
 
@@ -83,7 +92,7 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QVERIFY(Dialogs::takeShown().isEmpty());
         QCOMPARE(archiveLocation(), kept);
-        QCOMPARE(QString::fromStdString(quvo::gui::CurrentArchiveLocation()),
+        QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(quvo::gui::CurrentArchiveLocation())),
                  kept.isEmpty() ? m_data->filePath("Quvo/archive.sqlite") : kept);
 
         // Kept for the next run of the program, and shown there.
