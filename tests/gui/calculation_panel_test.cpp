@@ -819,6 +819,9 @@ void CalculationPanelTest::protocolNotWrittenWhenReportFails()
 
 void CalculationPanelTest::protocolWriteFailureShownAndNothingOpened()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a process's working folder: it cannot be removed from under the program");
+#endif
     m_workDir.emplace();
     const QString gone = m_workDir->filePath("gone");
     QVERIFY(QDir().mkdir(gone));

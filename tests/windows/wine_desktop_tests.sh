@@ -121,9 +121,29 @@ gui)
     failed=()
     for test in "$folder"/*_test.exe; do
         name=$(basename "$test" .exe)
+        [ -z "${QUVO_WINE_GUI_ONLY:-}" ] || [[ " $QUVO_WINE_GUI_ONLY " == *" $name "* ]] || continue
+        one=$SECONDS
         wine_run "$test" -o "$name.log,txt" >/dev/null 2>&1 || failed+=("$name")
-        grep -E '^Totals' "$name.log" | sed "s|^|$name: |"
+        grep -E '^Totals' "$name.log" | sed "s|^|$name: |;s|\$| ($((SECONDS - one)) s)|"
     done
+    # At 150 %: Windows' 144 dpi, as a lab PC's display settings give it.
+    if [ -z "${QUVO_WINE_GUI_ONLY:-}" ] || [[ " $QUVO_WINE_GUI_ONLY " == *" scaled_windows_test "* ]]; then
+        cat >dpi.reg <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:00000090
+
+[HKEY_CURRENT_CONFIG\Software\Fonts]
+"LogPixels"=dword:00000090
+REG
+        wine_run regedit /S "$(winepath -w dpi.reg 2>/dev/null)" >/dev/null 2>&1
+        wineserver -k 2>/dev/null # the display's settings are read when Wine starts
+        name=scaled_windows_test_150
+        QUVO_EXPECT_SCALE=1.5 wine_run "$folder/scaled_windows_test.exe" -o "$name.log,txt" >/dev/null 2>&1 \
+            || failed+=("$name")
+        grep -E '^Totals' "$name.log" | sed "s|^|$name: |"
+    fi
     for name in "${failed[@]}"; do
         grep -E '^(FAIL|QFATAL)|Loc:' "$name.log" | head -n 20
     done
