@@ -70,6 +70,8 @@ QcWindow::QcWindow(ArchiveAccess archive, QWidget* parent)
     pngButton->setObjectName("QcExportPng");
     auto* svgButton = new QPushButton(QStringLiteral("SVG…"), this);
     svgButton->setObjectName("QcExportSvg");
+    // A build without Qt's SVG module cannot make one: it offers none.
+    svgButton->setVisible(quvo::QcChartSvgAvailable());
     auto* csvButton = new QPushButton(QStringLiteral("CSV…"), this);
     csvButton->setObjectName("QcExportCsv");
     auto* refreshButton = new QPushButton(QStringLiteral("Обновить"), this);

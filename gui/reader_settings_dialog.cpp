@@ -81,9 +81,10 @@ void ReaderSettingsDialog::showEvent(QShowEvent* event)
 {
     // Only the dialog's own showing, not the window system giving it back.
     if (!event->spontaneous()) {
-        // Centred on the desktop, not on the frame, which the operator may have moved.
+        // Centred on the desktop, not on the frame, which the operator may have moved: the
+        // whole window with its title bar, whose height the window system knows by now.
         if (const QScreen* screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+            move(pos() + screen->availableGeometry().center() - frameGeometry().center());
         listPorts();
     }
     QDialog::showEvent(event);

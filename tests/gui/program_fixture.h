@@ -40,6 +40,9 @@ inline void UseTestSettings()
     static QTemporaryDir folder;
     static const bool done = [] {
         QStandardPaths::setTestModeEnabled(true);
+        // A file, not Windows' registry, which setPath cannot move: a test never touches
+        // the settings of the user who runs it.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
         return true;

@@ -91,7 +91,11 @@ private slots:
         QCOMPARE(frame->readerLink().portNumber(), 7);
         // Where the window system puts the frame it was asked for, give or take its border.
         QCOMPARE(frame->size(), geometry.size());
-        QVERIFY((frame->pos() - geometry.topLeft()).manhattanLength() <= 4);
+        // (geometry() on both sides: pos() is the title bar's corner where there is one.)
+        const QPoint placed = frame->geometry().topLeft();
+        QVERIFY2((placed - geometry.topLeft()).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("at %1,%2 for %3,%4").arg(placed.x()).arg(placed.y())
+                                .arg(geometry.x()).arg(geometry.y())));
         QCOMPARE(Component<QMdiSubWindow>(area, "RasFrame")->pos(), QPoint(530, 12));
         QVERIFY(Component<QMdiSubWindow>(area, "RospFrame")->isMinimized());
         QCOMPARE(Component<QMdiSubWindow>(area, "PropFrame")->pos(), QPoint(0, 0));
@@ -179,7 +183,8 @@ private slots:
         QWidget* focused = nullptr;
         QTimer::singleShot(0, dialog, [dialog, accepted, &focused] {
             auto* name = Component<QLineEdit>(dialog, "LabName");
-            QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }, 2000);
+            // Whether it arrived is checked once the dialog has closed.
+            (void)QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }, 2000);
             focused = QApplication::focusWidget();
             quvo::test::TypeText(name, "Ветлаборатория №2");
             QTest::keyClick(name, Qt::Key_Tab);

@@ -114,9 +114,14 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, file);
         QFETCH(QByteArray, start);
+        auto* exportButton = Component<QPushButton>(m_window, button.toLatin1().constData());
+        if (file.endsWith(".svg") && !quvo::QcChartSvgAvailable()) {
+            QVERIFY(!exportButton->isVisible()); // not offered where no SVG can be made
+            return;
+        }
         const QString name = m_archive->folder() + "/" + file;
         Dialogs::setNextFileName(name);
-        QTest::mouseClick(Component<QPushButton>(m_window, button.toLatin1().constData()), Qt::LeftButton);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
         QFile written(name);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();

@@ -37,6 +37,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// poppler's pdftotext, which reads a PDF's text back, is a Linux program: the Windows build
+// under Wine has its PDFs read on Linux by the installed program's test instead.
+constexpr char kNoPdfText[] = "no pdftotext on this system: the Windows build's PDF text is checked by the installed program's test";
+bool PdfTextReadable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
 // The text of a PDF as poppler reads it: real text, not pictures of it.
 QString pdfText(const QString& path)
 {
@@ -121,6 +129,9 @@ private slots:
 
         QVERIFY(Dialogs::takeShown().isEmpty());
         QVERIFY(readFile(path).startsWith("%PDF-"));
+        QCOMPARE(statusText(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
+        if (!PdfTextReadable())
+            QSKIP(kNoPdfText);
         const QString text = pdfText(path);
         const QString kit = QString::fromStdString(m_program.frame()->workspace().parameters.kitText);
         for (const QString& expected : {kit.left(20), QStringLiteral("Иванов"), QStringLiteral("plate.qdn"),
@@ -133,7 +144,6 @@ private slots:
         for (const QString& expected : {QStringLiteral("Ветлаборатория №3"), QStringLiteral("г. Тверь, ул. Полевая, 5"),
                                         QStringLiteral("Время расчета:")})
             QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));
-        QCOMPARE(statusText(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
     }
 
     void printGoesThroughThePreviewOnA4()
@@ -146,6 +156,9 @@ private slots:
         QCOMPARE(m_previews, 1);
         QCOMPARE(m_pageSize, QPageSize::A4);
         QCOMPARE(m_orientation, QPageLayout::Portrait);
+        QVERIFY(readFile(m_folder->filePath("printed.pdf")).startsWith("%PDF-"));
+        if (!PdfTextReadable())
+            QSKIP(kNoPdfText);
         const QString text = pdfText(m_folder->filePath("printed.pdf"));
         QVERIFY2(text.contains("Результат") && text.contains("Иванов"), qPrintable(text));
     }

@@ -7,7 +7,9 @@
 #   the PDF and the project, and those are compared with the Linux program's: byte for byte,
 #   the PDF through pdftotext, the archive through `quvo-cli runs` (the times taken out).
 # gui: the window tests, the same sources as on Linux built for Windows, on Windows' own
-#   platform (Wine's X11 driver on Xvfb), from a folder laid out as the installed one.
+#   platform (Wine's X11 driver on Xvfb), from a folder laid out as the installed one, then
+#   the fixed-size windows again at 144 dpi (150 %). QUVO_WINE_GUI_ONLY="a_test b_test" runs
+#   only those programs.
 # Exit 77 (skipped) with the reason when Wine or the Windows desktop build is missing. Every
 # Wine run has a time limit; the step prints how long it took.
 set -uo pipefail
@@ -37,8 +39,13 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_run() { timeout "${limit:-180}" wine "$@"; }
 limit=300 wine_run wineboot --init >/dev/null 2>&1 || skip "Wine cannot start (wineboot failed in $WINEPREFIX)"
 # Wine draws "MS Shell Dlg", Tahoma and Arial with a serif face; the lab's Windows has them.
-cat >fonts.reg <<'REG'
+# With no window manager on the display, Wine's own windows (Managed=N) hide at once: a
+# managed one waits two seconds for a manager's answer every time it is hidden.
+cat >display.reg <<'REG'
 Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "MS Shell Dlg"="DejaVu Sans"
@@ -47,7 +54,7 @@ Windows Registry Editor Version 5.00
 "Arial"="DejaVu Sans"
 "Segoe UI"="DejaVu Sans"
 REG
-wine_run regedit /S "$(winepath -w fonts.reg 2>/dev/null)" >/dev/null 2>&1
+wine_run regedit /S "$(winepath -w display.reg 2>/dev/null)" >/dev/null 2>&1
 installed="$WINEPREFIX/drive_c/Program Files/Quvo"
 data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Quvo"
 
