@@ -13,9 +13,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -91,9 +95,9 @@ private slots:
     }
 
     // The archive's files opened and closed by the program's own process (as a file dialog
-    // probing the folder does) while a record is on its way, another process recording and
-    // reading beside it, the program recording again and closing: every run is kept and the
-    // chain verifies.
+    // probing the folder does), a file dialog open on its folder, another process recording
+    // and reading beside it, the program recording again and closing: every run is kept and
+    // the chain verifies.
     void noRunLostToTheProgramsOwnFileHandlesOrAnotherWriter()
     {
         const QString archive = m_program.archive();
@@ -110,6 +114,15 @@ private slots:
                 file.close();
             }
         }
+        // A file dialog of the program's own, showing the archive's folder (it lists the
+        // files and watches the folder) while the runs that follow are written.
+        QFileDialog browsing(nullptr, QStringLiteral("Открыть"), QFileInfo(archive).path());
+        browsing.setOption(QFileDialog::DontUseNativeDialog);
+        auto* listing = browsing.findChild<QFileSystemModel*>();
+        QVERIFY(listing);
+        QSignalSpy listed(listing, &QFileSystemModel::directoryLoaded);
+        browsing.show();
+        QVERIFY(listed.wait(10000) || listed.count() > 0);
 
         QTemporaryDir folder;
         quvo::Workspace other = quvo::StartupWorkspace();
@@ -143,6 +156,8 @@ private slots:
         setKit01Densities("0.6");
         m_program.frame()->commands().calculate();
         QVERIFY(Dialogs::takeShown().isEmpty());
+        QVERIFY(m_program.frame()->archiveRecorder().waitForRecords(std::chrono::seconds(30)));
+        browsing.close();
         m_program.stop(); // waits for its records and ends its archive process
 
         QCOMPARE(runCount(), 6);
