@@ -5,7 +5,8 @@
 #   uninstaller that leaves the archive); then the program as installed opens a project from
 #   a folder and file with Cyrillic names, calculates, records and writes the report, the CSV,
 #   the PDF and the project, and those are compared with the Linux program's: byte for byte,
-#   the PDF through pdftotext, the archive through `quvo-cli runs` (the times taken out).
+#   the PDF through pdftotext, the archive through `quvo-cli runs` (the times taken out); and
+#   the installed quvo.exe, started through the association, shows the project it was given.
 # gui: the window tests, the same sources as on Linux built for Windows, on Windows' own
 #   platform (Wine's X11 driver on Xvfb), from a folder laid out as the installed one, then
 #   the fixed-size windows again at 144 dpi (150 %). QUVO_WINE_GUI_ONLY="a_test b_test" runs
@@ -23,6 +24,7 @@ setup=$(ls "$desktop"/quvo-setup-*.exe 2>/dev/null | head -n 1)
 [ -n "$setup" ] || skip "no Windows desktop build in $desktop (./dev windows)"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (apt-get install xvfb)"
+command -v xwininfo >/dev/null || skip "xwininfo is not installed (apt-get install x11-utils)"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -101,6 +103,23 @@ install)
     }
     "$linux_bin/quvo-cli" verify-archive --archive="windows/Архив/archive.sqlite" >/dev/null || differing+=("archive chain")
     grep -q '"file":"проба №1.qdn"' <(runs "windows/Архив/archive.sqlite") || differing+=("archived file name")
+
+    # The installed quvo.exe itself, as a double click on a project starts it: the .qdn
+    # association opens a kit 04 project from a Cyrillic folder, and the program's window
+    # (Wine names its X window after it) shows that kit.
+    mkdir -p "Проекты лаборатории"
+    cp "$source_dir/tests/data/project_kit04_comma.qdn" "Проекты лаборатории/проба №2.qdn"
+    QUVO_ARCHIVE=$(winepath -w started-archive.sqlite) \
+        wine_run start "$(winepath -w "Проекты лаборатории/проба №2.qdn")" >/dev/null 2>&1
+    title=
+    for _ in $(seq 120); do
+        title=$(xwininfo -root -tree | grep -o '"Проект \[[^"]*\]": ("quvo.exe"' | head -n 1)
+        [ -n "$title" ] && break
+        sleep 0.5
+    done
+    wineserver -k 2>/dev/null
+    [[ "$title" == '"Проект [04 - '* ]] || fail "quvo.exe did not show the project it was given (window: ${title:-none})"
+    echo "quvo.exe opened the project: ${title%%:*}"
 
     # The uninstaller, as the system's list of programs calls it (QuietUninstallString), takes
     # the program and leaves the lab's archive and settings.
