@@ -11,6 +11,11 @@ Target amd64-unicode
 !ifndef VERSION | SOURCE | OUTFILE
   !error "VERSION, SOURCE and OUTFILE must be defined"
 !endif
+; -DSIGN=<scripts/windows/sign.sh>: the installer and the uninstaller it writes are signed.
+!ifdef SIGN
+  !finalize '"${SIGN}" "%1"' = 0
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+!endif
 
 !define APP "Quvo"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"

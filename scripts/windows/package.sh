@@ -4,8 +4,8 @@
 #   scripts/windows/package.sh BUILD QT-PREFIX VERSION
 # BUILD/bin holds quvo.exe, quvo-cli.exe and quvo-cli-draw.exe; the folder appears as
 # BUILD/Quvo, the packages as BUILD/quvo-VERSION-windows-x64.zip and
-# BUILD/quvo-setup-VERSION.exe. With QUVO_SIGN_PKCS12 (a .p12 file) and QUVO_SIGN_PASSWORD
-# set, osslsigncode signs the programs and the installer.
+# BUILD/quvo-setup-VERSION.exe. With QUVO_SIGN_PKCS12 (a .p12 file) set, the programs, the
+# installer and its uninstaller are signed (scripts/windows/sign.sh says how).
 set -euo pipefail
 build=$(cd "$1" && pwd) qt=$2 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -62,19 +62,19 @@ for text in LGPL-3.0-only.txt GPL-3.0-only.txt; do
 done
 sed 's/$/\r/' /usr/share/doc/fonts-dejavu-core/copyright >"$folder/licenses/DejaVu.txt"
 
-sign() { # signs the file in place when a certificate is given
-    [ -n "${QUVO_SIGN_PKCS12:-}" ] || return 0
-    osslsigncode sign -pkcs12 "$QUVO_SIGN_PKCS12" -pass "${QUVO_SIGN_PASSWORD:-}" -n Quvo -h sha256 \
-        -in "$1" -out "$1.signed" >/dev/null
-    mv "$1.signed" "$1"
-}
-for program in "$folder"/*.exe; do sign "$program"; done
+# Signed before they are packed, when a certificate is given (scripts/windows/sign.sh); the
+# installer then signs itself and the uninstaller it carries as makensis writes them.
+signing=()
+if [ -n "${QUVO_SIGN_PKCS12:-}" ]; then
+    "$here/sign.sh" "$folder"/*.exe
+    signing=(-DSIGN="$here/sign.sh")
+fi
 
 zip_file=$build/quvo-$version-windows-x64.zip
 rm -f "$zip_file"
 (cd "$build" && zip -q -r "$(basename "$zip_file")" Quvo)
 setup=$build/quvo-setup-$version.exe
-makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DOUTFILE="$setup" "$project/packaging/windows/quvo.nsi"
-sign "$setup"
+makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DOUTFILE="$setup" "${signing[@]}" \
+    "$project/packaging/windows/quvo.nsi"
 echo "$zip_file"
 echo "$setup"
