@@ -12,6 +12,7 @@
 #include "platform/store/archive_location.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <condition_variable>
@@ -369,20 +370,27 @@ void ArchiveRecorder::checkWaiting()
         m_worker->push(WaitingCheck{archive});
 }
 
-std::optional<quvo::ArchiveStamp> ArchiveRecorder::stamp(const quvo::Workspace& workspace, const quvo::CalcRun& run)
+void ArchiveRecorder::findStamp(const quvo::Workspace& workspace, const quvo::CalcRun& run, const QObject* context,
+                                std::function<void(std::optional<quvo::ArchiveStamp>)> then)
 {
-    using namespace std::chrono_literals;
-    // A record of this plate may still be on its way: the protocol names its run.
-    waitForRecords(30s);
-    try {
-        const auto stored = store().findByContent(quvo::SaveProjectFile(workspace),
-                                                  quvo::CalcJsonText(workspace.parameters.kitText, run, workspace.calculation));
-        if (!stored)
-            return std::nullopt;
-        return quvo::ArchiveStamp{std::to_string(stored->summary.run), stored->hash, stored->summary.facts.at};
-    } catch (const quvo::ArchiveError&) {
-        return std::nullopt;
-    }
+    // A record of this plate may still be on its way: the call waits behind it, so that the
+    // protocol names its run.
+    ask([project = quvo::SaveProjectFile(workspace),
+         calculation = quvo::CalcJsonText(workspace.parameters.kitText, run, workspace.calculation),
+         guard = QPointer<const QObject>(context), then = std::move(then)](quvo::RunStore& store) -> ArchiveAnswer {
+        std::optional<quvo::ArchiveStamp> stamp;
+        try {
+            if (const auto stored = store.findByContent(project, calculation))
+                stamp = quvo::ArchiveStamp{std::to_string(stored->summary.run), stored->hash, stored->summary.facts.at};
+        } catch (const std::exception&) {
+            // An archive out of reach leaves the protocol without a stamp, as for a plate it
+            // does not hold.
+        }
+        return [guard, then, stamp] {
+            if (guard)
+                then(stamp);
+        };
+    });
 }
 
 } // namespace quvo::gui

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +51,11 @@ public:
     void record(const quvo::Workspace& workspace, const quvo::CalcRun& run, const QString& projectPath,
                 const quvo::DensityProvenance& densities);
 
-    // The archive's stamp for this plate when the archive holds its content, once the
-    // records queued before have been tried.
-    std::optional<quvo::ArchiveStamp> stamp(const quvo::Workspace& workspace, const quvo::CalcRun& run);
+    // The archive's stamp for this plate when the archive holds its content (else nothing),
+    // looked up on the archive's thread once the records queued before have been tried.
+    // `then` gets it on the program's thread, unless `context` has gone by then.
+    void findStamp(const quvo::Workspace& workspace, const quvo::CalcRun& run, const QObject* context,
+                   std::function<void(std::optional<quvo::ArchiveStamp>)> then);
 
     // Waits for the records queued and in flight; true when they have all been tried.
     bool waitForRecords(std::chrono::milliseconds timeout);

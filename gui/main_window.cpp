@@ -194,6 +194,10 @@ void MainWindow::wirePanels()
     connect(m_plateLayout, &PlateLayoutPanel::statusMessage, this, &MainWindow::showStatus);
     connect(m_calculation, &CalculationPanel::statusMessage, this, &MainWindow::showStatus);
     connect(m_commands, &ProjectCommands::statusMessage, this, &MainWindow::showStatus);
+    connect(m_commands, &ProjectCommands::statusMessageDone, this, [this](const QString& text) {
+        if (statusBar()->currentMessage() == text)
+            statusBar()->clearMessage();
+    });
     connect(m_commands, &ProjectCommands::projectFileUsed, m_recent, &RecentProjectsMenu::refresh);
 
     connect(m_calculation, &CalculationPanel::calculateRequested, m_commands, &ProjectCommands::calculate);

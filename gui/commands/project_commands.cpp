@@ -238,22 +238,31 @@ std::optional<quvo::CalcRun> ProjectCommands::calculateForOutput()
     return run;
 }
 
-quvo::ProtocolData ProjectCommands::protocolData(const quvo::CalcRun& run)
+void ProjectCommands::withProtocolData(const quvo::CalcRun& run, std::function<void(const quvo::ProtocolData&)> then)
 {
+    // What the protocol shows is taken now: the plate may change while the archive answers.
     quvo::ProtocolContext context;
     context.date = quvo::FormatDateTime(quvo::CurrentLocalDateTime(), quvo::SystemDateTimeFormats().shortDate);
     if (!m_document.path().isEmpty())
         context.fileName = QFileInfo(m_document.path()).fileName().toStdString();
-    context.archive = m_archive.stamp(m_document.workspace(), run);
     context.densities = m_document.densityProvenance();
-    // The calculation shown ran just now ("Расчет" runs again for what leaves the program);
-    // an archived plate shows the time the archive keeps for it.
-    quvo::LocalDateTime calculated = quvo::CurrentLocalDateTime();
-    if (context.archive)
-        calculated = quvo::ParseArchiveTime(context.archive->at).value_or(calculated);
-    context.calculatedAt = quvo::ProtocolTimeText(calculated, quvo::SystemDateTimeFormats());
     FillLabContext(context);
-    return quvo::MakeProtocolData(m_document.workspace(), run, context);
+    const quvo::Workspace& workspace = m_document.workspace();
+    const QString asking = QStringLiteral("Запрос к архиву…");
+    emit statusMessage(asking);
+    m_archive.findStamp(
+        workspace, run, this,
+        [this, asking, workspace, run, context, then = std::move(then)](std::optional<quvo::ArchiveStamp> stamp) mutable {
+            emit statusMessageDone(asking);
+            context.archive = std::move(stamp);
+            // The calculation shown ran just now ("Расчет" runs again for what leaves the
+            // program); an archived plate shows the time the archive keeps for it.
+            quvo::LocalDateTime calculated = quvo::CurrentLocalDateTime();
+            if (context.archive)
+                calculated = quvo::ParseArchiveTime(context.archive->at).value_or(calculated);
+            context.calculatedAt = quvo::ProtocolTimeText(calculated, quvo::SystemDateTimeFormats());
+            then(quvo::MakeProtocolData(workspace, run, context));
+        });
 }
 
 void ProjectCommands::exportCsv()
@@ -280,10 +289,12 @@ void ProjectCommands::saveProtocolPdf()
     if (chosen.isEmpty())
         return;
     const QString name = WithSuffix(chosen, QStringLiteral("pdf"));
-    RunCommand(m_window, [&] {
-        const QByteArray pdf = quvo::ProtocolPdf(protocolData(*run));
-        if (WriteFileOrShowError(m_window, name, std::string_view(pdf.constData(), pdf.size())))
-            emit statusMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(name));
+    withProtocolData(*run, [this, name](const quvo::ProtocolData& data) {
+        RunCommand(m_window, [&] {
+            const QByteArray pdf = quvo::ProtocolPdf(data);
+            if (WriteFileOrShowError(m_window, name, std::string_view(pdf.constData(), pdf.size())))
+                emit statusMessage(QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(name));
+        });
     });
 }
 
@@ -292,16 +303,17 @@ void ProjectCommands::printProtocol()
     const std::optional<quvo::CalcRun> run = calculateForOutput();
     if (!run)
         return;
-    RunCommand(m_window, [&] {
-        const quvo::ProtocolData data = protocolData(*run);
-        QPrinter printer(QPrinter::HighResolution);
-        // The printer keeps its own margins; the protocol places itself on the paper around them.
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setDocName(Text(data.title));
-        ShowPrintPreview(m_window, printer, [&data](QPrinter& target) {
-            QPainter painter(&target);
-            quvo::PaintProtocol(painter, target, data);
+    withProtocolData(*run, [this](const quvo::ProtocolData& data) {
+        RunCommand(m_window, [&] {
+            QPrinter printer(QPrinter::HighResolution);
+            // The printer keeps its own margins; the protocol places itself on the paper around them.
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            printer.setDocName(Text(data.title));
+            ShowPrintPreview(m_window, printer, [&data](QPrinter& target) {
+                QPainter painter(&target);
+                quvo::PaintProtocol(painter, target, data);
+            });
         });
     });
 }

@@ -72,6 +72,8 @@ public slots:
 signals:
     // A note for the status bar; an empty text withdraws the last one.
     void statusMessage(const QString& text);
+    // The note is out of date: withdrawn unless another has replaced it.
+    void statusMessageDone(const QString& text);
     // The density the last "Расчет" stopped at, for the window to select.
     void densityToShow(int column, int row);
     // A project was written to or read from a file; the list of recent projects changed.
@@ -80,7 +82,10 @@ signals:
 private:
     // "Расчет" again for what leaves the program, after the document's own refusals.
     std::optional<quvo::CalcRun> calculateForOutput();
-    quvo::ProtocolData protocolData(const quvo::CalcRun& run);
+    // The protocol of the plate as it is now, handed to `then` once the archive has said
+    // whether it holds the plate (it names the run then): on the archive's thread, so that
+    // an archive slow to answer never holds up the windows.
+    void withProtocolData(const quvo::CalcRun& run, std::function<void(const quvo::ProtocolData&)> then);
     void record(const quvo::CalcRun& run);
     bool refuseOutput();
     void openFile(const QString& path);

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -237,6 +239,43 @@ private slots:
         const QString expected = QStringLiteral("Нет связи с архивом postgresql://quvo@127.0.0.1:%1/quvo").arg(server.port());
         QVERIFY2(statusLine->text().startsWith(expected), qPrintable(statusLine->text()));
         QVERIFY(ticksWhileAsking > 0);
+        QVERIFY(server.accepted() > 0);
+        QVERIFY(Dialogs::takeShown().isEmpty());
+    }
+
+    // The protocol asks the archive which run the plate is; a server that never answers
+    // holds up neither the windows nor the protocol, which then goes without the run.
+    void protocolWaitsForNoServer()
+    {
+        SilentServer server;
+        qputenv("QUVO_ARCHIVE", QStringLiteral("postgresql://quvo@127.0.0.1:%1/quvo?connect_timeout=2")
+                                    .arg(server.port())
+                                    .toUtf8());
+        quvo::test::SetKit01Densities(m_program.frame()->document(), "0.9");
+        const QString protocol = m_data->filePath("протокол.pdf");
+        Dialogs::setNextFileName(protocol);
+        const QStatusBar* status = m_program.frame()->statusBar();
+
+        Component<QAction>(m_program.frame(), "ProtocolPdfAction")->trigger();
+
+        QCOMPARE(status->currentMessage(), kAsking);
+        QVERIFY(!QFile::exists(protocol));
+        auto* name = Component<QLineEdit>(m_program.frame()->parametersPanel(), "IspName");
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        quvo::test::TypeText(name, " А.");
+        QCOMPARE(name->text(), QStringLiteral("Иванов А."));
+        QVERIFY(!QFile::exists(protocol));
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(protocol).size() > 0, 120000);
+        QCOMPARE(status->currentMessage(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(protocol));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {protocol, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        // The plate as it was asked for: the name typed while waiting is not on it.
+        QVERIFY2(text.contains(QStringLiteral("Иванов")) && !text.contains(QStringLiteral("Иванов А.")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Архив: запуск")), qPrintable(text));
         QVERIFY(server.accepted() > 0);
         QVERIFY(Dialogs::takeShown().isEmpty());
     }

@@ -70,6 +70,8 @@ private slots:
         Component<QAction>(&frame, "ExportCsvAction")->trigger();
         Dialogs::setNextFileName(m_out.filePath(QStringLiteral("проба №1.pdf")));
         Component<QAction>(&frame, "ProtocolPdfAction")->trigger();
+        // Written once the archive has said which run the plate is.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_out.filePath(QStringLiteral("проба №1.pdf"))).size() > 0, 60000);
         Dialogs::setNextFileName(m_out.filePath(QStringLiteral("проба №1 сохранена.qdn")));
         QVERIFY(frame.commands().saveProject());
         QVERIFY(Dialogs::takeShown().isEmpty());

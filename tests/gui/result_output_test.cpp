@@ -127,8 +127,9 @@ private slots:
 
         trigger("ProtocolPdfAction");
 
+        // Written once the archive has said which run the plate is.
+        QTRY_VERIFY(readFile(path).startsWith("%PDF-"));
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(readFile(path).startsWith("%PDF-"));
         QCOMPARE(statusText(), QStringLiteral("Протокол записан: ") + QDir::toNativeSeparators(path));
         if (!PdfTextReadable())
             QSKIP(kNoPdfText);
@@ -152,8 +153,8 @@ private slots:
 
         trigger("PrintAction");
 
+        QTRY_COMPARE(m_previews, 1);
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QCOMPARE(m_previews, 1);
         QCOMPARE(m_pageSize, QPageSize::A4);
         QCOMPARE(m_orientation, QPageLayout::Portrait);
         QVERIFY(readFile(m_folder->filePath("printed.pdf")).startsWith("%PDF-"));
@@ -236,7 +237,8 @@ private slots:
         setKit01Densities();
         Dialogs::setNextFileName(m_folder->filePath("missing/out"));
         trigger(action.toLatin1().constData());
-        const QList<Dialogs::Shown> shown = Dialogs::takeShown();
+        QList<Dialogs::Shown> shown;
+        QTRY_VERIFY((shown += Dialogs::takeShown(), !shown.isEmpty()));
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Dialogs::Shown::Error);
         QVERIFY(!QFile::exists(m_folder->filePath("missing/out")));
@@ -269,8 +271,8 @@ private slots:
 
         trigger(action.toLatin1().constData());
 
+        QTRY_VERIFY(!readFile(m_folder->filePath(written)).isEmpty());
         QVERIFY(Dialogs::takeShown().isEmpty());
-        QVERIFY(!readFile(m_folder->filePath(written)).isEmpty());
         if (chosen != written)
             QVERIFY(!QFile::exists(m_folder->filePath(chosen)));
         QVERIFY(statusText().endsWith(QDir::toNativeSeparators(m_folder->filePath(written))));
