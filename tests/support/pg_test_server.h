@@ -8,6 +8,8 @@
 // each role has a password, kept in a password file that PGPASSFILE names, as a lab would
 // keep it. Every step runs under a time limit; the server stops with the object.
 
+#include "tests/support/shell.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -91,23 +93,20 @@ public:
 
     // SQL run by the administrator (or `role` through the password file) in the database;
     // psql's output and exit status.
-    struct Outcome {
-        int status = -1;
-        std::string out;
-    };
+    using Outcome = ShellRun;
     Outcome sql(const std::string& database, const std::string& statements, const std::string& role = "quvo_admin") const
     {
         const std::string file = m_folder.string() + "/statements.sql";
         std::ofstream(file) << statements;
         const std::string host = role == "quvo_admin" ? m_folder.string() : "127.0.0.1";
-        return Capture("timeout 60 " + tool("psql") + " -X -q -A -t -v ON_ERROR_STOP=1 -h " + host + " -p "
+        return RunShell("timeout 60 " + tool("psql") + " -X -q -A -t -v ON_ERROR_STOP=1 -h " + host + " -p "
                        + std::to_string(m_port) + " -U " + role + " -d " + database + " -f " + file + " 2>&1");
     }
 
 private:
     static std::string BinFolder()
     {
-        const Outcome found = Capture("pg_config --bindir 2>/dev/null");
+        const Outcome found = RunShell("pg_config --bindir 2>/dev/null");
         std::string folder = found.out.substr(0, found.out.find('\n'));
         if (found.status != 0 || !std::filesystem::exists(folder + "/initdb"))
             folder = "/usr/lib/postgresql/15/bin";
@@ -136,21 +135,6 @@ private:
         if (begin == std::string::npos || end == std::string::npos)
             throw std::runtime_error("no ```sql block in " + readme);
         return text.substr(begin + 7, end - begin - 7);
-    }
-
-    static Outcome Capture(const std::string& command)
-    {
-        Outcome outcome;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return outcome;
-        char buffer[4096];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            outcome.out.append(buffer, count);
-        const int status = ::pclose(pipe);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return outcome;
     }
 
     static void Run(const std::string& command)

@@ -6,6 +6,7 @@
 #include "apps/cli/cli.h"
 #include "core/project/project_file.h"
 #include "core/project/workspace.h"
+#include "tests/support/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -30,36 +31,6 @@ inline Workspace MeasuredPlate()
         for (int column = 1; column <= 2; ++column)
             workspace.calculation.densities.setCell(column, row, densities[row - 1][column - 1]);
     return workspace;
-}
-
-// A shell command's standard output and exit status (-1 when it did not exit).
-struct ShellRun {
-    int status = -1;
-    std::string out;
-};
-
-inline ShellRun RunShell(const std::string& command)
-{
-    ShellRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, count);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// A word for the shell, single-quoted.
-inline std::string ShellQuoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 // A file's bytes; empty when it cannot be read.
