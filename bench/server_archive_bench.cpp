@@ -8,11 +8,10 @@
 #include "core/archive/run_record.h"
 #include "core/qc/figure_points.h"
 #include "core/qc/qc_output.h"
+#include "bench/sqlite_prefill.h"
 #include "platform/store/pg_run_store.h"
 #include "platform/store/sqlite_run_store.h"
 #include "tests/support/pg_test_server.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,44 +66,6 @@ std::string PrefillSql(int count, int kits)
            " 'prefill-' || i, 2, 'file', ''::bytea,"
            " format('{\"s0\":%s,\"s1\":%s,\"dC0\":4.8119}', 1 + i % 3 + (i * 37 % 1000) / 1000.0, 0.1 + i % 7 / 100.0)"
            " FROM generate_series(1, " + n + ") i;\n";
-}
-
-// The same archive in a SQLite file, written straight into one transaction.
-void PrefillFile(const std::string& file, int kits)
-{
-    quvo::SqliteRunStore{file};
-    sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* chain = nullptr;
-    sqlite3_stmt* runs = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO chain (seq, hash) VALUES (?1, ?1)", -1, &chain, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO runs (id, seq, at, kit, material, operator, valid, file, samples, sample_key,"
-                       " project, calc_json, transcript, content_hash, entry_kind, figures)"
-                       " VALUES (?1, ?1, ?2, ?3, 'serum', 'Иванов', 1, 'plate.qdn', ?4, ?5, ?6, 'j', x'',"
-                       " 'prefill-' || ?1, 2, '{\"s0\":1.5}')",
-                       -1, &runs, nullptr);
-    for (int i = 1; i <= kStored; ++i) {
-        const quvo::NewRun run = SomeRun(i);
-        const std::string samples = quvo::EncodeTextList(run.facts.samples);
-        const std::string key = quvo::SampleSearchKey(run.facts.samples);
-        sqlite3_bind_int(chain, 1, i);
-        sqlite3_step(chain);
-        sqlite3_reset(chain);
-        sqlite3_bind_int(runs, 1, i);
-        sqlite3_bind_text(runs, 2, run.facts.at.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(runs, 3, 1 + i % kits);
-        sqlite3_bind_blob(runs, 4, samples.data(), static_cast<int>(samples.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(runs, 5, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_blob(runs, 6, run.project.data(), static_cast<int>(run.project.size()), SQLITE_TRANSIENT);
-        sqlite3_step(runs);
-        sqlite3_reset(runs);
-    }
-    sqlite3_finalize(chain);
-    sqlite3_finalize(runs);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
 }
 
 double Milliseconds(Clock::duration duration)
@@ -171,7 +132,7 @@ int main(int argc, char** argv)
     const std::string folder = std::filesystem::temp_directory_path() / ("quvo-server-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string file = folder + "/big.sqlite";
-    PrefillFile(file, 6);
+    quvo::bench::PrefillSqliteArchive(file, kStored, 6, SomeRun);
 
     const std::string writer = server.uri(quvo::test::PgTestServer::kWriter, "bench_big");
     RecordAtOnce("postgresql", [&] { return std::make_unique<quvo::PgRunStore>(writer); });
