@@ -43,7 +43,6 @@ inline void UseTestSettings()
         // A file, not Windows' registry, which setPath cannot move: a test never touches
         // the settings of the user who runs it.
         QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
         return true;
     }();

@@ -52,7 +52,7 @@ bool IsOperatorsPart(const QWidget* part, const QWidget* window)
 QString CutText(const QWidget* part)
 {
     if (const auto* label = qobject_cast<const QLabel*>(part)) {
-        if (label->text().isEmpty() || label->pixmap().cacheKey() != 0)
+        if (label->text().isEmpty() || !label->pixmap().isNull())
             return {};
         const bool whole = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
                                              : label->sizeHint().width() <= label->width()
