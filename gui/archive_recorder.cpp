@@ -3,8 +3,6 @@
 #include "core/archive/archive_address.h"
 #include "core/archive/run_record.h"
 #include "core/archive/run_wire.h"
-#include "core/calc/calc_json.h"
-#include "core/project/project_file.h"
 #include "gui/program_settings.h"
 #include "platform/locale/system_locale.h"
 #include "platform/process/environment.h"
@@ -12,7 +10,6 @@
 #include "platform/store/archive_location.h"
 
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 #include <condition_variable>
@@ -368,29 +365,6 @@ void ArchiveRecorder::checkWaiting()
     const std::string archive = ArchiveOrNone();
     if (quvo::IsServerArchive(archive))
         m_worker->push(WaitingCheck{archive});
-}
-
-void ArchiveRecorder::findStamp(const quvo::Workspace& workspace, const quvo::CalcRun& run, const QObject* context,
-                                std::function<void(std::optional<quvo::ArchiveStamp>)> then)
-{
-    // A record of this plate may still be on its way: the call waits behind it, so that the
-    // protocol names its run.
-    ask([project = quvo::SaveProjectFile(workspace),
-         calculation = quvo::CalcJsonText(workspace.parameters.kitText, run, workspace.calculation),
-         guard = QPointer<const QObject>(context), then = std::move(then)](quvo::RunStore& store) -> ArchiveAnswer {
-        std::optional<quvo::ArchiveStamp> stamp;
-        try {
-            if (const auto stored = store.findByContent(project, calculation))
-                stamp = quvo::ArchiveStamp{std::to_string(stored->summary.run), stored->hash, stored->summary.facts.at};
-        } catch (const std::exception&) {
-            // An archive out of reach leaves the protocol without a stamp, as for a plate it
-            // does not hold.
-        }
-        return [guard, then, stamp] {
-            if (guard)
-                then(stamp);
-        };
-    });
 }
 
 } // namespace quvo::gui

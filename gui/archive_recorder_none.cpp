@@ -46,11 +46,6 @@ void ArchiveRecorder::record(const quvo::Workspace&, const quvo::CalcRun&, const
 {
 }
 
-std::optional<quvo::ArchiveStamp> ArchiveRecorder::stamp(const quvo::Workspace&, const quvo::CalcRun&)
-{
-    return std::nullopt;
-}
-
 bool ArchiveRecorder::waitForRecords(std::chrono::milliseconds)
 {
     return true;
