@@ -7,8 +7,9 @@
 # alone (/CurrentUser), under Wine: the program under the user's own folder and the .qdn
 # association under HKCU. Exit 77 (skipped) with the reason when a tool or the build is missing.
 set -uo pipefail
-desktop=$1 source_dir=$2 work=$3
+desktop=$(realpath -m "$1") source_dir=$(realpath -m "$2") work=$(realpath -m "$3")
 started=$SECONDS
+here=$(cd "$(dirname "$0")" && pwd)
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
@@ -47,17 +48,12 @@ makensis -V2 -DVERSION="$version" -DSOURCE="$work/Quvo" -DOUTFILE="$work/quvo-se
 verified quvo-setup.exe || { cat quvo-setup.exe.verify; fail "the installer does not verify"; }
 
 # Installed for this user alone, in a fresh prefix.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wineserver -k 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
-export DISPLAY=:$(cat display) WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-timeout 300 wine wineboot --init >/dev/null 2>&1 || skip "Wine cannot start"
-timeout 180 wine quvo-setup.exe /CurrentUser /S >/dev/null 2>&1 || fail "the per-user install failed"
+. "$here/wine_desktop_prefix.sh"
+wine_run quvo-setup.exe /CurrentUser /S >/dev/null 2>&1 || fail "the per-user install failed"
 installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Quvo"
 [ -e "$installed/quvo.exe" ] || fail "not installed under the user's programs folder"
 [ ! -e "$WINEPREFIX/drive_c/Program Files/Quvo" ] || fail "a per-user install went into Program Files"
-timeout 60 wine reg query 'HKCU\Software\Classes\Quvo.Project\shell\open\command' 2>/dev/null | grep -q 'quvo.exe" "%1"' \
+wine_run reg query 'HKCU\Software\Classes\Quvo.Project\shell\open\command' 2>/dev/null | grep -q 'quvo.exe" "%1"' \
     || fail "the per-user .qdn association is not under HKCU"
 for program in quvo.exe uninstall.exe; do
     verified "$installed/$program" || { cat "$program.verify"; fail "the installed $program does not verify"; }

@@ -14,8 +14,9 @@
 # Exit 77 (skipped) with the reason when Wine or the Windows desktop build is missing. Every
 # Wine run has a time limit; the step prints how long it took.
 set -uo pipefail
-mode=$1 desktop=$2 linux_bin=$3 source_dir=$4 work=$5
+mode=$1 desktop=$(realpath -m "$2") linux_bin=$(realpath -m "$3") source_dir=$(realpath -m "$4") work=$(realpath -m "$5")
 started=$SECONDS
+here=$(cd "$(dirname "$0")" && pwd)
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
@@ -29,34 +30,7 @@ command -v xwininfo >/dev/null || skip "xwininfo is not installed (apt-get insta
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
-# Windows draws its windows through Wine's X11 driver: a virtual display of the test's own.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wineserver -k 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
-[ -s display ] || skip "Xvfb did not start"
-export DISPLAY=:$(cat display)
-# A prefix of its own, made afresh: nothing of an earlier install can make this one pass.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-wine_run() { timeout "${limit:-180}" wine "$@"; }
-limit=300 wine_run wineboot --init >/dev/null 2>&1 || skip "Wine cannot start (wineboot failed in $WINEPREFIX)"
-# Wine draws "MS Shell Dlg", Tahoma and Arial with a serif face; the lab's Windows has them.
-# With no window manager on the display, Wine's own windows (Managed=N) hide at once: a
-# managed one waits two seconds for a manager's answer every time it is hidden.
-cat >display.reg <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
-
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
-"MS Shell Dlg"="DejaVu Sans"
-"MS Shell Dlg 2"="DejaVu Sans"
-"Tahoma"="DejaVu Sans"
-"Arial"="DejaVu Sans"
-"Segoe UI"="DejaVu Sans"
-REG
-wine_run regedit /S "$(winepath -w display.reg 2>/dev/null)" >/dev/null 2>&1
+. "$here/wine_desktop_prefix.sh"
 installed="$WINEPREFIX/drive_c/Program Files/Quvo"
 data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Quvo"
 
